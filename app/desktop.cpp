@@ -1,0 +1,17 @@
+#include "app/desktop.h"
+
+#include <QDesktopServices>
+
+namespace desktop {
+namespace {
+Opener g_opener;
+}
+
+bool Open(const QUrl& url) { return g_opener ? g_opener(url) : QDesktopServices::openUrl(url); }
+
+Opener SetOpener(Opener opener) {
+  Opener previous = std::move(g_opener);
+  g_opener = std::move(opener);
+  return previous;
+}
+}  // namespace desktop

@@ -1,0 +1,3 @@
+#include "update/appupdate.h"
+
+void CheckForUpdate(int applicationNumber) { (void)applicationNumber; }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Tells the user once per start that a newer build is published.
+void CheckForUpdate(int applicationNumber);
