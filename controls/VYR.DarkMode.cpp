@@ -36,3 +36,12 @@ void TEdit::paintEvent(QPaintEvent* event) {
 }
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void SetDarkField(QWidget* field) {
+  QPalette p = field->palette();
+  for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+    p.setColor(role, QColor(48, 48, 48));
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    p.setColor(role, Qt::white);
+  field->setPalette(p);
+}

@@ -12,6 +12,9 @@ class QWidget;
 inline constexpr unsigned kDarkBackgroundRgb = 0x383838;  // RGB(56,56,56)
 inline constexpr unsigned kFieldBackgroundRgb = 0x303030;  // RGB(48,48,48), the frames' fields
 
+// The dark grey field of the module frames: background RGB(48,48,48), white text.
+void SetDarkField(QWidget* field);
+
 // Switches the whole application to a dark look (Fusion with a dark palette).
 void ForceDarkAppMode();
 
