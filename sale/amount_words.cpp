@@ -1,0 +1,116 @@
+#include "sale/amount_words.h"
+
+#include <QStringList>
+#include <array>
+#include <cmath>
+
+namespace {
+
+const std::array<const char*, 10> kUnits = {"",     "jeden",  "dwa",    "trzy",  "cztery",
+                                            "pięć", "sześć", "siedem", "osiem", "dziewięć"};
+const std::array<const char*, 10> kTeens = {"dziesięć",    "jedenaście",   "dwanaście",    "trzynaście",
+                                            "czternaście", "piętnaście",   "szesnaście",   "siedemnaście",
+                                            "osiemnaście", "dziewiętnaście"};
+const std::array<const char*, 10> kTens = {"",
+                                           "",
+                                           "dwadzieścia",
+                                           "trzydzieści",
+                                           "czterdzieści",
+                                           "pięćdziesiąt",
+                                           "sześćdziesiąt",
+                                           "siedemdziesiąt",
+                                           "osiemdziesiąt",
+                                           "dziewięćdziesiąt"};
+const std::array<const char*, 10> kHundreds = {"",         "sto",     "dwieście", "trzysta",  "czterysta",
+                                               "pięćset", "sześćset", "siedemset", "osiemset", "dziewięćset"};
+const std::array<const char*, 10> kThousands = {"",
+                                                "tysiąc",
+                                                "dwa tysiące",
+                                                "trzy tysiące",
+                                                "cztery tysiące",
+                                                "pięć tysięcy",
+                                                "sześć tysięcy",
+                                                "siedem tysięcy",
+                                                "osiem tysięcy",
+                                                "dziewięć tysięcy"};
+
+// The name of a power of a thousand in its three grammatical numbers: one, 2–4, and many.
+struct Scale {
+  const char* one;
+  const char* few;
+  const char* many;
+};
+// Index k names 1000^k; int64 grosz never reach past the biliards.
+const std::array<Scale, 6> kScales = {{{"", "", ""},
+                                       {"tysiąc", "tysiące", "tysięcy"},
+                                       {"milion", "miliony", "milionów"},
+                                       {"miliard", "miliardy", "miliardów"},
+                                       {"bilion", "biliony", "bilionów"},
+                                       {"biliard", "biliardy", "biliardów"}}};
+
+QString Word(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The words of 1..999, appended one by one.
+void AppendGroup(int n, QStringList& words) {
+  if (n >= 100) words << Word(kHundreds[n / 100]);
+  const int r = n % 100;
+  if (r >= 10 && r <= 19) {
+    words << Word(kTeens[r - 10]);
+    return;
+  }
+  if (r >= 20) words << Word(kTens[r / 10]);
+  if (r % 10 >= 1) words << Word(kUnits[r % 10]);
+}
+
+// A lone 1 takes the singular and no number word; 2–4 (but not 12–14) the "few" form; the rest "many".
+void AppendScaled(int n, const Scale& scale, QStringList& words) {
+  if (n == 1) {
+    words << Word(scale.one);
+    return;
+  }
+  AppendGroup(n, words);
+  const int lastTwo = n % 100;
+  const int last = n % 10;
+  const bool few = last >= 2 && last <= 4 && !(lastTwo >= 12 && lastTwo <= 14);
+  words << Word(few ? scale.few : scale.many);
+}
+
+QString ZlotyInWords(qint64 zloty) {
+  if (zloty == 0) return QStringLiteral("zero");
+  QStringList words;
+  std::array<int, kScales.size()> groups{};
+  for (size_t k = 0; k < groups.size() && zloty > 0; ++k) {
+    groups[k] = static_cast<int>(zloty % 1000);
+    zloty /= 1000;
+  }
+  for (size_t k = groups.size(); k-- > 1;) {
+    if (groups[k] != 0) AppendScaled(groups[k], kScales[k], words);
+  }
+  if (groups[0] != 0) AppendGroup(groups[0], words);
+  return words.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+QString NumberWord(int32_t N) {
+  if (N < 1) return {};
+  if (N <= 9) return Word(kUnits[N]);
+  if (N <= 19) return Word(kTeens[N - 10]);
+  if (N <= 99) return Word(kTens[N / 10]);
+  if (N <= 999) return Word(kHundreds[N / 100]);
+  if (N <= 9999) return Word(kThousands[N / 1000]);
+  return {};
+}
+
+QString AmountInWords(double Amount) {
+  // Beyond this the grosz no longer fit 64 bits; such amounts are written in figures.
+  if (!std::isfinite(Amount) || std::fabs(Amount) >= 9.0e16) return QString::number(Amount, 'f', 2) + " PLN";
+  qint64 grosz = std::llround(Amount * 100.0);
+  QString sign;
+  if (grosz < 0) {
+    sign = QStringLiteral("minus ");
+    grosz = -grosz;
+  }
+  return sign + ZlotyInWords(grosz / 100) + QStringLiteral(" PLN ") + QString::number(grosz % 100) +
+         QStringLiteral("/100");
+}

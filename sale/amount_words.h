@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// A money amount in Polish words, for the "Słownie:" line of a sale document.
+
+// The word-table entry for the leading place of N (1..9999); empty below 1 and from 10000 on.
+QString NumberWord(int32_t N);
+// "words PLN g/100": the złoty in words, " PLN", a blank, the grosz as a plain number and "/100".
+// Amounts are rounded to whole grosz first, so floating-point noise in a sum does not show.
+QString AmountInWords(double Amount);
