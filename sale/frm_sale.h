@@ -2,10 +2,111 @@
 
 #include <QWidget>
 
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QTreeView;
+class DatePicker;
+class FlatButton;
+class FloatSpinEdit;
+class SalesModel;
+class TComboBox;
+class TEdit;
+class TVYRCheckbox;
+
 // The sales register of the unregistered business activity.
 class TFrame_Sale : public QWidget {
   Q_OBJECT
  public:
   explicit TFrame_Sale(QWidget* parent = nullptr);
+
+  // First load: every sale, today in the date pickers, the entry page.
   void InitFrame();
+
+  // Toolbar.
+  void BCButtonFocus5Click();
+  void BCButtonFocus6Click();
+  void BCButtonFocus7Click();
+  void BCButtonFocus8Click();
+  void BCButtonFocus9Click();
+  void BCButtonFocus10Click();
+  // Pages: add a sale, search, store the seller details.
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  // Sale documents: assign to the ticked sales, show the selected sale's document.
+  void Button4Click();
+  void Button5Click();
+
+  // Every sale, newest first.
+  void LoadSales();
+  // The sales of the date and price range, of one product pattern and, unless nip is 0, one NIP.
+  void SearchSales(qint64 DateFrom, qint64 DateTo, qint64 AmountFrom, qint64 AmountTo, qint64 Nip, QString Product);
+  void InsertSale(qint64 Date, qint64 Amount, qint64 Quantity, qint64 Tax, qint64 NIP, const QString& Product,
+                  const QString& Unit);
+
+  SalesModel* Sales() const { return salesModel_; }
+
+  QLabel* Label1 = nullptr;
+  QTreeView* ListView2 = nullptr;
+  QWidget* Panel1 = nullptr;
+  FlatButton* BCButtonFocus5 = nullptr;
+  FlatButton* BCButtonFocus6 = nullptr;
+  FlatButton* BCButtonFocus7 = nullptr;
+  TEdit* Edt_Sum = nullptr;
+  FlatButton* BCButtonFocus8 = nullptr;
+  FlatButton* BCButtonFocus9 = nullptr;
+  FlatButton* BCButtonFocus10 = nullptr;
+  QStackedWidget* Notebook1 = nullptr;
+  QWidget* Page1 = nullptr;
+  QWidget* Page2 = nullptr;
+  QWidget* Page3 = nullptr;
+  QWidget* Page4 = nullptr;
+  QWidget* Page5 = nullptr;
+  QWidget* Page6 = nullptr;
+
+  // Page1, search.
+  DatePicker* Dt_From = nullptr;
+  DatePicker* DT_To = nullptr;
+  FloatSpinEdit* FSE_AmountFrom = nullptr;
+  FloatSpinEdit* FSE_AmountTo = nullptr;
+  TEdit* Edit_SearchName = nullptr;
+  TEdit* Edit_SearchNip = nullptr;
+  QPushButton* Button2 = nullptr;
+  // Page2, new sale.
+  DatePicker* Dt_NewDate = nullptr;
+  FloatSpinEdit* FSE_NewAmount = nullptr;
+  FloatSpinEdit* SP_Quantity = nullptr;
+  TEdit* Edit_NewProduct = nullptr;
+  TComboBox* ComboBox2 = nullptr;
+  TComboBox* ComboBox1 = nullptr;
+  TEdit* Edit_NewNip = nullptr;
+  QPushButton* Button1 = nullptr;
+  // Page3, sale document.
+  DatePicker* Dt_Doc = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QPushButton* Button5 = nullptr;
+  TVYRCheckbox* CheckBox1 = nullptr;
+  // Page4, income limits.
+  QTreeView* ListView3 = nullptr;
+  // Page5, the built-in invoice template.
+  QPlainTextEdit* Memo2 = nullptr;
+  // Page6, seller details.
+  QPlainTextEdit* Memo3 = nullptr;
+  TEdit* Edit1 = nullptr;
+  QPushButton* Button3 = nullptr;
+
+ private:
+  void BuildPage1();
+  void BuildPage2();
+  void BuildPage3();
+  void BuildPage4();
+  void BuildPage5();
+  void BuildPage6();
+
+  SalesModel* salesModel_ = nullptr;
+  QStandardItemModel* limitsModel_ = nullptr;
 };

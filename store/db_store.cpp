@@ -307,3 +307,36 @@ void SetSaleDocument(qint64 saleId, qint64 documentId) {
   DbQuery->ExecSQL();
   DbTransaction->Commit();
 }
+
+// ---- income limits
+
+#include <QStandardItemModel>
+
+void LoadSaleLimits(QStandardItemModel* list) {
+  list->removeRows(0, list->rowCount());
+  DbQuery->SetSQL(QStringLiteral("Select * FROM sale_limits ORDER BY Date_Min Desc"));
+  DbQuery->Open();
+  const int cMin = DbQuery->FieldIndex(QStringLiteral("Date_Min"));
+  const int cMax = DbQuery->FieldIndex(QStringLiteral("Date_Max"));
+  const int cAmount = DbQuery->FieldIndex(QStringLiteral("Amount"));
+  const int cTime = DbQuery->FieldIndex(QStringLiteral("LimitTime"));
+  auto item = [](const QString& text) {
+    auto* i = new QStandardItem(text);
+    i->setEditable(false);
+    return i;
+  };
+  while (!DbQuery->Eof()) {
+    QList<QStandardItem*> row;
+    row << item(enc::SecondsToDateText(DbQuery->AsInt64(cMin)));
+    row << item(enc::SecondsToDateText(DbQuery->AsInt64(cMax)));
+    row << item(enc::GeneralNumber(static_cast<double>(DbQuery->AsInt64(cAmount)) / 100.0));
+    const qint64 period = DbQuery->AsInt64(cTime);
+    if (period == 1)
+      row << item(QStringLiteral("Miesiąc"));
+    else if (period == 3)
+      row << item(QStringLiteral("Kwartał"));
+    list->appendRow(row);
+    DbQuery->Next();
+  }
+  DbQuery->Close();
+}

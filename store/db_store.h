@@ -121,3 +121,7 @@ QString ReadSetting(const QString& name);
 void WriteSetting(const QString& value, const QString& name);
 int AddSaleDocument(const QString& buyer, qint64 date);
 void SetSaleDocument(qint64 saleId, qint64 documentId);
+
+class QStandardItemModel;
+// Refills the income-limits list, newest range first; the model's column captions stay.
+void LoadSaleLimits(QStandardItemModel* list);
