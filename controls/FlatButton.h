@@ -14,6 +14,7 @@ class FlatButton : public QAbstractButton {
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
   void SetGlyph(const QPixmap& glyph);
+  QPixmap Glyph() const { return glyph_; }
   // Glyph at the left edge (toolbars) or centred when there is no caption (title bar).
   void SetGlyphAtLeft(bool left) { glyphAtLeft_ = left; }
   QSize sizeHint() const override;

@@ -1,0 +1,141 @@
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/Mainform.h"
+#include "app/glyphs.h"
+#include "controls/FlatButton.h"
+#include "donations/frm_donations.h"
+#include "fixtures.h"
+#include "sale/frm_sale.h"
+#include "settings/f_settings.h"
+
+namespace {
+class MainformTest : public DataFolderTest {
+ protected:
+  std::unique_ptr<Tf_AppForm> Start() {
+    auto form = std::make_unique<Tf_AppForm>();
+    form->show();
+    return form;
+  }
+};
+
+bool SameImage(const QPixmap& a, const QPixmap& b) { return a.toImage() == b.toImage(); }
+}  // namespace
+
+TEST(ResizeHitTest, EdgesAndCornersWithinTenPixels) {
+  const QRect outer(100, 200, 800, 600);  // right edge at 900, bottom at 800
+  struct Case {
+    QPoint at;
+    int expected;
+  } cases[] = {
+      {{109, 209}, hit::kTopLeft},     {{110, 210}, hit::kClient},   {{110, 209}, hit::kTop},
+      {{109, 210}, hit::kLeft},        {{891, 209}, hit::kTopRight}, {{890, 209}, hit::kTop},
+      {{109, 791}, hit::kBottomLeft},  {{891, 791}, hit::kBottomRight}, {{500, 791}, hit::kBottom},
+      {{891, 500}, hit::kRight},       {{890, 790}, hit::kClient},   {{500, 500}, hit::kClient},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ResizeHitTest(c.at, outer, hit::kClient), c.expected) << c.at.x() << "," << c.at.y();
+}
+
+TEST_F(MainformTest, FirstStartCreatesTheDatabaseAndSaysSoOnce) {
+  {
+    auto form = Start();
+    EXPECT_EQ(recorder_.messages, QStringList({"Utworzono bazę danych."}));
+    EXPECT_TRUE(QFileInfo::exists(DatabaseFile));
+    EXPECT_TRUE(form->BCButtonFocus3->isVisible());
+    EXPECT_TRUE(form->BCButtonFocus5->isVisible());
+    EXPECT_TRUE(form->BCButtonFocus7->isVisible());
+    EXPECT_EQ(form->ScrollBox1->widget(), nullptr);
+    EXPECT_EQ(form->windowTitle(), "Quillmoor :: Tallyrook");
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+  }
+  recorder_.messages.clear();
+  auto again = Start();
+  EXPECT_TRUE(recorder_.messages.isEmpty());
+  EXPECT_TRUE(recorder_.errors.isEmpty());
+}
+
+TEST_F(MainformTest, ModuleButtonsShowOnlyForExactlyOne) {
+  CreateFreshDatabase();
+  const char* values[] = {"1", "0", "", "1 ", " 1"};
+  for (const char* value : values) {
+    WriteSetting(value, "Modules_Sale");
+    WriteSetting(value, "Modules_Donation");
+    DbConnection->Close();
+    auto form = Start();
+    const bool on = QString(value) == "1";
+    EXPECT_EQ(form->BCButtonFocus3->isVisible(), on) << '"' << value << '"';
+    EXPECT_EQ(form->BCButtonFocus5->isVisible(), on) << '"' << value << '"';
+    EXPECT_TRUE(form->BCButtonFocus7->isVisible());
+  }
+}
+
+TEST_F(MainformTest, ModuleButtonsRebuildTheirFrame) {
+  auto form = Start();
+  QTest::mouseClick(form->BCButtonFocus3, Qt::LeftButton);
+  QPointer<TFrame_Sale> first = form->SaleFrame;
+  ASSERT_TRUE(first);
+  EXPECT_EQ(form->ScrollBox1->widget(), first.data());
+  QTest::mouseClick(form->BCButtonFocus3, Qt::LeftButton);
+  EXPECT_TRUE(first.isNull());
+  ASSERT_TRUE(form->SaleFrame);
+  EXPECT_EQ(form->ScrollBox1->widget(), form->SaleFrame.data());
+
+  QTest::mouseClick(form->BCButtonFocus5, Qt::LeftButton);
+  EXPECT_TRUE(form->SaleFrame.isNull());
+  ASSERT_TRUE(form->DonationsFrame);
+  QTest::mouseClick(form->BCButtonFocus7, Qt::LeftButton);
+  EXPECT_TRUE(form->DonationsFrame.isNull());
+  ASSERT_TRUE(form->SettingsFrame);
+  EXPECT_EQ(form->ScrollBox1->widget(), form->SettingsFrame.data());
+  EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join("\n").toStdString();
+}
+
+TEST_F(MainformTest, TitleBarDragsAndIgnoresTheMoveAfterAnAction) {
+  auto form = Start();
+  form->move(100, 100);
+  const QPoint start = form->pos();
+
+  form->panel_TopMouseDown(Qt::LeftButton, 50, 20);
+  form->panel_TopMouseMove(Qt::LeftButton, 70, 25);
+  EXPECT_EQ(form->pos(), start + QPoint(20, 5));
+
+  // A right-button drag does nothing.
+  const QPoint afterDrag = form->pos();
+  form->panel_TopMouseDown(Qt::RightButton, 50, 20);
+  form->panel_TopMouseMove(Qt::RightButton, 90, 40);
+  EXPECT_EQ(form->pos(), afterDrag);
+
+  // After a title-bar action the first move is ignored, even with the button held.
+  QObject other;
+  other.setProperty("Tag", 7);  // a Tag with no action still sets the flag
+  form->Form_IconsClick(&other);
+  form->panel_TopMouseDown(Qt::LeftButton, 50, 20);
+  form->panel_TopMouseMove(Qt::LeftButton, 80, 20);
+  EXPECT_EQ(form->pos(), afterDrag);
+  form->panel_TopMouseMove(Qt::LeftButton, 80, 20);
+  EXPECT_EQ(form->pos(), afterDrag + QPoint(30, 0));
+}
+
+TEST_F(MainformTest, DoubleClickOnTheBareTitleBarMaximisesAndRestores) {
+  auto form = Start();
+  QTest::mouseDClick(form->panel_Top, Qt::LeftButton, {}, QPoint(form->panel_Top->width() / 2 - 40, 10));
+  EXPECT_TRUE(form->IsMaximised());
+  EXPECT_TRUE(SameImage(form->bMaximize->Glyph(), glyphs::ImageList1(3)));
+
+  // The caption button is not the bare title bar.
+  QTest::mouseDClick(form->b_AppTitle, Qt::LeftButton);
+  EXPECT_TRUE(form->IsMaximised());
+
+  QTest::mouseClick(form->bMaximize, Qt::LeftButton);
+  EXPECT_FALSE(form->IsMaximised());
+  EXPECT_TRUE(SameImage(form->bMaximize->Glyph(), glyphs::ImageList1(2)));
+}
+
+TEST_F(MainformTest, CloseButtonClosesTheWindow) {
+  auto form = Start();
+  ASSERT_TRUE(form->isVisible());
+  QTest::mouseClick(form->BCButtonFocus6, Qt::LeftButton);
+  EXPECT_FALSE(form->isVisible());
+}

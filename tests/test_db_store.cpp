@@ -1,0 +1,223 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+#include <QUuid>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "app/errors.h"
+#include "fixtures.h"
+#include "store/encodings.h"
+
+namespace {
+// A second, independent connection to the file, as another program would see it.
+class Peek {
+ public:
+  explicit Peek(const QString& file) : name_(QUuid::createUuid().toString()) {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
+    db.setDatabaseName(file);
+    db.open();
+  }
+  ~Peek() {
+    QSqlDatabase::database(name_).close();
+    QSqlDatabase::removeDatabase(name_);
+  }
+  QVariantList Column(const QString& sql) {
+    QVariantList out;
+    QSqlQuery q(QSqlDatabase::database(name_));
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    while (q.next()) out << q.value(0);
+    return out;
+  }
+  QStringList Rows(const QString& sql) {
+    QStringList out;
+    QSqlQuery q(QSqlDatabase::database(name_));
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    while (q.next()) {
+      QStringList cells;
+      for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
+      out << cells.join('|');
+    }
+    return out;
+  }
+
+ private:
+  QString name_;
+};
+
+class DbStoreTest : public DataFolderTest {};
+}  // namespace
+
+TEST_F(DbStoreTest, FirstStartCreatesTheSchemaAndSeedRows) {
+  CreateFreshDatabase();
+  ASSERT_TRUE(QFileInfo::exists(DatabaseFile));
+  Peek peek(DatabaseFile);
+  EXPECT_EQ(peek.Rows("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"),
+            QStringList({"Donations", "Settings", "sale", "sale_document", "sale_limits"}));
+  EXPECT_EQ(peek.Rows("select Name, Value from Settings order by id"),
+            QStringList({"DBVER|1", "Modules_Sale|1", "Modules_Donation|1", "Seller|", "Doc_City|"}));
+  EXPECT_EQ(peek.Rows("select Date_Min, Date_Max, Amount, LimitTime from sale_limits order by id"),
+            QStringList({"1704067200|1719791999|318150|1", "1719792000|1735689599|322500|1",
+                         "1735689600|1767225599|349950|1", "1767225600|1798761599|1081350|3"}));
+  // Only Donations.Comment and sale.Doc_ID may be null.
+  EXPECT_EQ(peek.Rows("select m.name || '.' || p.name from sqlite_master m join pragma_table_info(m.name) p "
+                      "where m.type='table' and m.name not like 'sqlite_%' and p.\"notnull\"=0 and p.pk=0 "
+                      "order by 1"),
+            QStringList({"Donations.Comment", "sale.Doc_ID"}));
+
+  // The next start finds the file and does nothing.
+  ConnectDbObjects(DatabaseFile);
+  EXPECT_EQ(CreateDatabase(), -1);
+  EXPECT_EQ(peek.Column("select count(*) from Settings").value(0).toInt(), 5);
+}
+
+TEST_F(DbStoreTest, FailedCreationLeavesNoHalfBuiltFile) {
+  InitAppFolders();
+  // A folder where the journal must go makes the first CREATE fail after the file was opened.
+  ASSERT_TRUE(QDir().mkpath(DatabaseFile + "-journal"));
+  ConnectDbObjects(DatabaseFile);
+  EXPECT_EQ(CreateDatabase(), 1);
+  EXPECT_FALSE(QFileInfo::exists(DatabaseFile));
+
+  ConnectDbObjects(HomePath() + "/no/such/folder/qm_tallyrook.db");
+  EXPECT_EQ(CreateDatabase(), 1);
+  EXPECT_FALSE(QFileInfo::exists(HomePath() + "/no/such/folder/qm_tallyrook.db"));
+}
+
+TEST_F(DbStoreTest, SettingsReadAndWriteByName) {
+  CreateFreshDatabase();
+  EXPECT_EQ(ReadSetting("Modules_Sale"), "1");
+  EXPECT_EQ(ReadSetting("Seller"), "");
+  EXPECT_EQ(ReadSetting("No_Such_Name"), "");
+
+  WriteSetting("0", "Modules_Donation");
+  EXPECT_EQ(ReadSetting("Modules_Donation"), "0");
+  WriteSetting("Jan Kowalski\r\nul. Długa 5\r\n", "Seller");
+  EXPECT_EQ(ReadSetting("Seller"), "Jan Kowalski\r\nul. Długa 5\r\n");
+
+  // An unknown name adds no row; every write is committed for other readers.
+  WriteSetting("x", "No_Such_Name");
+  Peek peek(DatabaseFile);
+  EXPECT_EQ(peek.Column("select count(*) from Settings").value(0).toInt(), 5);
+  EXPECT_EQ(peek.Column("select Value from Settings where Name='Modules_Donation'").value(0).toString(), "0");
+}
+
+TEST_F(DbStoreTest, SaleDocumentsGetIdsAndSalesAreLinked) {
+  CreateFreshDatabase();
+  DbConnection->ExecuteDirect(
+      "INSERT INTO sale (Date,Amount,Quantity,Unit,Amount_Total,Tax,Product,NIP) "
+      "VALUES (0,100,1000,'Sztuka',100,0,'Kawa',0)");
+  EXPECT_EQ(AddSaleDocument("Firma\r\n", enc::DateToSeconds(QDate(2025, 4, 2))), 1);
+  EXPECT_EQ(AddSaleDocument("Inna\r\n", enc::DateToSeconds(QDate(2025, 4, 3))), 2);
+  SetSaleDocument(1, 1);
+  SetSaleDocument(1, 2);
+  SetSaleDocument(99, 1);  // no such sale: nothing changes
+  Peek peek(DatabaseFile);
+  EXPECT_EQ(peek.Rows("select id, Doc_ID from sale"), QStringList({"1|2"}));
+  EXPECT_EQ(peek.Rows("select id, Buyer, Date from sale_document order by id"),
+            QStringList({"1|Firma\r\n|1743552000", "2|Inna\r\n|1743638400"}));
+}
+
+TEST_F(DbStoreTest, ValuesOutsideThirtyTwoBitsAreRefusedNotWrapped) {
+  CreateFreshDatabase();
+  EXPECT_THROW(SetSaleDocument(1, 2147483648LL), DbError);
+  EXPECT_THROW(AddSaleDocument("X", -2147483649LL), DbError);
+  Peek peek(DatabaseFile);
+  EXPECT_EQ(peek.Column("select count(*) from sale_document").value(0).toInt(), 0);
+}
+
+TEST_F(DbStoreTest, DatabaseErrorsCarrySqliteMessage) {
+  CreateFreshDatabase();
+  DbQuery->SetSQL("select * from no_such_table");
+  try {
+    DbQuery->Open();
+    FAIL() << "expected an error";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.Text().contains("no such table")) << e.what();
+  }
+}
+
+TEST_F(DbStoreTest, SecondCopyWaitsForTheLockInsteadOfFailing) {
+  CreateFreshDatabase();
+  const QString file = DatabaseFile;
+  std::atomic<bool> locked{false};
+  std::thread other([file, &locked] {
+    const QString name = "other-copy";
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+      db.setDatabaseName(file);
+      db.open();
+      QSqlQuery q(db);
+      q.exec("BEGIN IMMEDIATE");
+      q.exec("UPDATE Settings SET Value='x' WHERE Name='Seller'");
+      locked = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      q.exec("COMMIT");
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  });
+  while (!locked) std::this_thread::yield();
+  QElapsedTimer t;
+  t.start();
+  EXPECT_NO_THROW(WriteSetting("Kraków", "Doc_City"));
+  other.join();
+  EXPECT_GE(t.elapsed(), 300);
+  EXPECT_EQ(ReadSetting("Doc_City"), "Kraków");
+  EXPECT_EQ(ReadSetting("Seller"), "x");
+}
+
+TEST(Encodings, DatesAreMidnightUtcWhateverTheTimeZone) {
+  const QByteArray saved = qgetenv("TZ");
+  for (const char* zone : {"Pacific/Kiritimati", "America/Los_Angeles", "Europe/Warsaw"}) {
+    qputenv("TZ", zone);
+    tzset();
+    EXPECT_EQ(enc::DateToSeconds(QDate(2024, 6, 30)), 1719705600) << zone;
+    EXPECT_EQ(enc::SecondsToDateText(1719791999), "2024-06-30") << zone;
+    EXPECT_EQ(enc::DateToSeconds(QDate(2025, 4, 25)), 1745539200) << zone;
+  }
+  if (saved.isEmpty())
+    qunsetenv("TZ");
+  else
+    qputenv("TZ", saved);
+  tzset();
+  EXPECT_EQ(enc::SecondsToDateText(-1), "1969-12-31");
+  EXPECT_EQ(enc::SecondsToDate(enc::DateToSeconds(QDate(1901, 12, 14))), QDate(1901, 12, 14));
+  EXPECT_TRUE(enc::FitsInt32(enc::DateToSeconds(QDate(2038, 1, 19))));
+  EXPECT_FALSE(enc::FitsInt32(enc::DateToSeconds(QDate(2038, 1, 20))));
+}
+
+TEST(Encodings, NumbersAsListsAndDocumentsShowThem) {
+  const QLocale pl(QLocale::Polish, QLocale::Poland);
+  struct Case {
+    double value;
+    const char* general;
+    const char* fixed2;
+  } cases[] = {
+      {12.5, "12,5", "12,50"},   {12.0, "12", "12,00"},         {1234.5, "1234,5", "1234,50"},
+      {0.0, "0", "0,00"},        {-4.1, "-4,1", "-4,10"},       {21474836.47, "21474836,47", "21474836,47"},
+      {0.1 + 0.2, "0,3", "0,30"}, {1000000.0, "1000000", "1000000,00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(enc::GeneralNumber(c.value, pl), QString::fromUtf8(c.general)) << c.value;
+    EXPECT_EQ(enc::FixedNumber(c.value, 2, pl), QString::fromUtf8(c.fixed2)) << c.value;
+  }
+  EXPECT_EQ(enc::ToGrosz(4.35), 435);
+  EXPECT_EQ(enc::ToGrosz(1.15), 115);
+  EXPECT_EQ(enc::ToGrosz(0.29), 29);
+  EXPECT_EQ(enc::ToGrosz(-0.005), -1);  // halves away from zero
+  EXPECT_EQ(enc::ToThousandths(1.001), 1001);
+  EXPECT_TRUE(enc::GroszFitsInt32(21474836.47));
+  EXPECT_FALSE(enc::GroszFitsInt32(21474836.48));
+  EXPECT_EQ(enc::WholeGrosz(410.922), 410);
+  EXPECT_EQ(enc::WholeGrosz(-410.922), -410);
+  EXPECT_EQ(enc::ParseNumber("12,5", pl), 12.5);
+  EXPECT_FALSE(enc::ParseNumber("1 234,5", pl).has_value());
+  EXPECT_EQ(enc::ParseWholeNumber("9999999999"), 9999999999LL);
+  EXPECT_FALSE(enc::ParseWholeNumber("12a").has_value());
+}
