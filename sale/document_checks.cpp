@@ -1,5 +1,6 @@
 #include "sale/document_checks.h"
 
+#include "app/dialogs.h"
 #include "app/errors.h"
 #include "store/db_store.h"
 #include "store/encodings.h"
@@ -82,4 +83,13 @@ int AssignSaleDocument(const DocumentCheckResult& checked, const QDate& document
   const int documentId = AddSaleDocument(checked.buyer, enc::DateToSeconds(documentDate));
   for (qint64 saleId : checked.saleIds) SetSaleDocument(saleId, documentId);
   return documentId;
+}
+
+std::optional<int> ConfirmCheckAndAssign(const std::vector<SaleRowText>& rows, const std::optional<QDate>& documentDate,
+                                         const QStringList& memoLines) {
+  if (!dialogs::Ask(kAssignCaption, kAssignQuestion)) return std::nullopt;
+  const DocumentCheckResult checked = CheckSaleDocument(rows, documentDate, memoLines);
+  for (const QString& message : checked.messages) dialogs::ShowMessage(message);
+  if (!checked.ok) return std::nullopt;
+  return AssignSaleDocument(checked, *documentDate);
 }

@@ -47,3 +47,9 @@ DocumentCheckResult CheckSaleDocument(const std::vector<SaleRowText>& rows, cons
 // Stores the document (buyer, date) and links every checked sale to it; returns the new id.
 // Call only with a result whose ok is true.
 int AssignSaleDocument(const DocumentCheckResult& checked, const QDate& documentDate);
+
+// The whole press of "Przypisz do transakcji" but the list reload: asks kAssignQuestion, runs the
+// checks, shows each failure message in order, and assigns when all pass. Returns the new document
+// id, or nullopt when the user said No or a check failed (nothing stored then).
+std::optional<int> ConfirmCheckAndAssign(const std::vector<SaleRowText>& rows, const std::optional<QDate>& documentDate,
+                                         const QStringList& memoLines);

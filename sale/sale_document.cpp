@@ -58,7 +58,8 @@ struct TemplateText {
 // Line ends CR LF, LF or CR; a break at the end of the file opens no extra line.
 TemplateText ReadTemplate(const QString& name) {
   QString path = FindTemplateFile(name);
-  if (path.isEmpty()) path = name;
+  // Not found anywhere: opening it where it was first looked for gives the system's reason.
+  if (path.isEmpty()) path = QDir(TemplateFolders().value(0, QDir::currentPath())).filePath(name);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw AppError(QStringLiteral("Unable to open file \"%1\": %2").arg(name, file.errorString()));

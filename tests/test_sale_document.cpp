@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "app/desktop.h"
+#include "app/errors.h"
+#include "fixtures.h"
+#include "sale/sale_document.h"
+#include "store/encodings.h"
+
+namespace {
+
+const QString kBuyer = QStringLiteral("Jan Kowalski\r\nul. Długa 5, Łódź\r\n");
+
+// The three sales of the example document: 10,00 + 2,50 + 0,05.
+const QString kThreeRows = QStringLiteral(
+    "<tr><td>1</td><td>Śruby &lt;M8&gt;</td><td>Sztuka</td><td>2,500</td><td>4,00</td><td>10,00</td></tr>"
+    "<tr><td>2</td><td>R&amp;D</td><td>godz.</td><td>1,000</td><td>2,50</td><td>2,50</td></tr>"
+    "<tr><td>3</td><td>Kawa</td><td>Sztuka</td><td>1,000</td><td>0,05</td><td>0,05</td></tr>");
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+}  // namespace
+
+class SaleDocumentTest : public DataFolderTest {
+ protected:
+  void SetUp() override {
+    DataFolderTest::SetUp();
+    ASSERT_TRUE(templates_.isValid());
+    savedConverter_ = PdfConverterProgram;
+    savedOpener_ = desktop::SetOpener([this](const QUrl& url) {
+      opened_ << url;
+      return true;
+    });
+    CreateFreshDatabase();
+    WriteSetting(QStringLiteral("Firma \"Ala\" Nowak\r\nul. Krótka 1\r\n00-001 Warszawa\r\n"), QStringLiteral("Seller"));
+    WriteSetting(QStringLiteral("Łódź"), QStringLiteral("Doc_City"));
+    documentId_ = AddDocument(kBuyer, QDate(2025, 4, 2));
+    AddSale(documentId_, "Śruby <M8>", 400, 2500, "Sztuka", 1000);
+    AddSale(0, "Herbata", 700, 1000, "Sztuka", 700);
+    AddSale(documentId_, "R&D", 250, 1000, "godz.", 250);
+    AddSale(documentId_, "Kawa", 5, 1000, "Sztuka", 5);
+  }
+  void TearDown() override {
+    PdfConverterProgram = savedConverter_;
+    desktop::SetOpener(savedOpener_);
+    SetTemplateFolders(std::nullopt);
+    DataFolderTest::TearDown();
+  }
+
+  int AddDocument(const QString& buyer, const QDate& date) {
+    DbQuery->SetSQL(QStringLiteral("INSERT INTO sale_document (Buyer, Date) VALUES (:Buyer, :Date)"));
+    DbQuery->BindText(QStringLiteral("Buyer"), buyer);
+    DbQuery->BindInt64(QStringLiteral("Date"), enc::DateToSeconds(date));
+    DbQuery->ExecSQL();
+    DbTransaction->Commit();
+    DbQuery->SetSQL(QStringLiteral("select max(id) from sale_document"));
+    DbQuery->Open();
+    const int id = static_cast<int>(DbQuery->AsInt64(0));
+    DbQuery->Close();
+    return id;
+  }
+  void AddSale(int documentId, const char* product, qint64 amount, qint64 quantity, const char* unit, qint64 total) {
+    DbQuery->SetSQL(QStringLiteral(
+        "INSERT INTO sale (Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID) "
+        "VALUES (:Date, :Amount, :Quantity, :Unit, :Total, 'zw', :Product, 5260250274, :Doc)"));
+    DbQuery->BindInt64(QStringLiteral("Date"), enc::DateToSeconds(QDate(2025, 3, 31)));
+    DbQuery->BindInt64(QStringLiteral("Amount"), amount);
+    DbQuery->BindInt64(QStringLiteral("Quantity"), quantity);
+    DbQuery->BindText(QStringLiteral("Unit"), QString::fromUtf8(unit));
+    DbQuery->BindInt64(QStringLiteral("Total"), total);
+    DbQuery->BindText(QStringLiteral("Product"), QString::fromUtf8(product));
+    DbQuery->BindInt64(QStringLiteral("Doc"), documentId);
+    DbQuery->ExecSQL();
+    DbTransaction->Commit();
+  }
+  QStringList DocumentFiles() const { return QDir(DocumentsDir()).entryList(QDir::Files, QDir::Name); }
+
+  QTemporaryDir templates_;
+  QString savedConverter_;
+  desktop::Opener savedOpener_;
+  QList<QUrl> opened_;
+  int documentId_ = 0;
+};
+
+TEST_F(SaleDocumentTest, DetailRowsAndTotal) {
+  const DetailRows three = BuildDetailRows(documentId_);
+  EXPECT_EQ(three.rows, kThreeRows);
+  EXPECT_EQ(enc::FixedNumber(three.total, 2), QStringLiteral("12,55"));
+
+  const int single = AddDocument(QStringLiteral("B\r\n"), QDate(2025, 5, 1));
+  AddSale(single, "Kawa", 1999, 1500, "kg", 2999);
+  EXPECT_EQ(BuildDetailRows(single).rows,
+            QStringLiteral("<tr><td>1</td><td>Kawa</td><td>kg</td><td>1,500</td><td>19,99</td><td>29,99</td></tr>"));
+  EXPECT_EQ(BuildDetailRows(999).rows, QString());
+
+  const SaleDocumentRecord record = ReadSaleDocument(documentId_);
+  EXPECT_TRUE(record.found);
+  EXPECT_EQ(record.buyer, kBuyer);
+  EXPECT_EQ(record.date, enc::DateToSeconds(QDate(2025, 4, 2)));
+  EXPECT_FALSE(ReadSaleDocument(999).found);
+}
+
+// The copying "converter" hands back exactly the HTML that was written.
+TEST_F(SaleDocumentTest, FilledHtmlKeepsBomLineEndsAndEscapesUserText) {
+  const QByteArray bom("\xEF\xBB\xBF");
+  const QByteArray lines[] = {
+      "<html><body>",
+      "<h1>Rachunek nr {DOCUMENT_ID}</h1>",
+      "<p>{city}, {Doc_Date} / {TRANSACTION_DATE}</p>",
+      "<div>{SELLER_DATA}</div><div>{BUYER_DATA}</div>",
+      "<table>{TRANSACTION_DETAILS_ROW}</table>",
+      "<p>{TOTAL_D} | {total_s}</p>",
+      "  a line without placeholders & {UNKNOWN} ",
+      "</body></html>",
+  };
+  // Mixed line ends and no break after the last line.
+  const QByteArray ends[] = {"\r\n", "\n", "\r", "\r\n", "\n", "\r\n", "\r\n", ""};
+  QByteArray tpl;
+  for (size_t i = 0; i < std::size(lines); ++i) tpl += lines[i] + ends[i];
+  WriteBytes(templates_.filePath("r_template.dat"), bom + tpl);
+  WriteBytes(templates_.filePath("f_template.dat"), tpl);
+  SetTemplateFolders(QStringList{templates_.path()});
+  PdfConverterProgram = QStringLiteral("cp");
+
+  const QString expectedBody = QStringLiteral(
+      "<html><body>\r\n"
+      "<h1>Rachunek nr %1/2025</h1>\r\n"
+      "<p>Łódź, 2025-04-02 / 2025-03-31</p>\r\n"
+      "<div>Firma &quot;Ala&quot; Nowak<br />ul. Krótka 1<br />00-001 Warszawa<br /></div>"
+      "<div>Jan Kowalski<br />ul. Długa 5, Łódź<br /></div>\r\n"
+      "<table>%2</table>\r\n"
+      "<p>12,55 | dwanaście PLN 55/100</p>\r\n"
+      "  a line without placeholders & {UNKNOWN} \r\n"
+      "</body></html>\r\n")
+                                   .arg(documentId_)
+                                   .arg(kThreeRows);
+
+  const QString bill = RenderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), false);
+  EXPECT_EQ(bill, DocumentsDir() + QStringLiteral("r_%1_2025.pdf").arg(documentId_));
+  EXPECT_EQ(ReadBytes(bill), bom + expectedBody.toUtf8());
+
+  const QString invoice = RenderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), true);
+  EXPECT_EQ(invoice, DocumentsDir() + QStringLiteral("f_%1_2025.pdf").arg(documentId_));
+  EXPECT_EQ(ReadBytes(invoice), expectedBody.toUtf8());
+
+  EXPECT_EQ(opened_, (QList<QUrl>{QUrl::fromLocalFile(bill), QUrl::fromLocalFile(invoice)}));
+  EXPECT_EQ(DocumentFiles(), (QStringList{QFileInfo(invoice).fileName(), QFileInfo(bill).fileName()}));
+}
+
+TEST_F(SaleDocumentTest, RealConversionWithTheShippedBillTemplate) {
+  const QString expectedPdf = DocumentsDir() + QStringLiteral("r_%1_2025.pdf").arg(documentId_);
+  WriteBytes(expectedPdf, "left from an earlier rendering");
+
+  for (int pass = 0; pass < 2; ++pass) {
+    const QString pdf = RenderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), false);
+    ASSERT_EQ(pdf, expectedPdf);
+    EXPECT_TRUE(ReadBytes(pdf).startsWith("%PDF"));
+    EXPECT_EQ(DocumentFiles(), QStringList{QFileInfo(pdf).fileName()}) << "no HTML may be left";
+  }
+  EXPECT_EQ(opened_.size(), 2);
+
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), expectedPdf, QStringLiteral("-")});
+  ASSERT_TRUE(pdftotext.waitForFinished(60000));
+  const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  for (const QString& expected :
+       {QStringLiteral("Rachunek nr %1/2025").arg(documentId_), QStringLiteral("Jan Kowalski"),
+        QStringLiteral("ul. Długa 5, Łódź"), QStringLiteral("Firma \"Ala\" Nowak"), QStringLiteral("Śruby <M8>"),
+        QStringLiteral("R&D"), QStringLiteral("12,55"), QStringLiteral("dwanaście PLN 55/100"),
+        QStringLiteral("2025-04-02"), QStringLiteral("2025-03-31"), QStringLiteral("do wystawienia rachunku")})
+    EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+}
+
+TEST_F(SaleDocumentTest, FailuresOpenNothingAndLeaveNoHtml) {
+  const QString id = QString::number(documentId_);
+
+  PdfConverterProgram = QStringLiteral("tallyrook-no-such-converter");
+  try {
+    RenderSaleDocument(id, QStringLiteral("2025-03-31"), false);
+    ADD_FAILURE() << "a missing converter must fail";
+  } catch (const AppError& e) {
+    EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Failed to execute tallyrook-no-such-converter : "))) << e.what();
+  }
+  EXPECT_TRUE(DocumentFiles().isEmpty());
+
+  // A converter that ends without writing the PDF.
+  PdfConverterProgram = QStringLiteral("true");
+  try {
+    RenderSaleDocument(id, QStringLiteral("2025-03-31"), false);
+    ADD_FAILURE() << "a missing PDF must fail";
+  } catch (const AppError& e) {
+    EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Nie udało się utworzyć pliku PDF"))) << e.what();
+  }
+  EXPECT_TRUE(DocumentFiles().isEmpty());
+
+  SetTemplateFolders(QStringList{templates_.path()});
+  try {
+    RenderSaleDocument(id, QStringLiteral("2025-03-31"), false);
+    ADD_FAILURE() << "a missing template must fail";
+  } catch (const AppError& e) {
+    EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Unable to open file \"r_template.dat\": "))) << e.what();
+  }
+  SetTemplateFolders(std::nullopt);
+
+  EXPECT_THROW(RenderSaleDocument(QStringLiteral("999"), QStringLiteral("2025-03-31"), false), AppError);
+  EXPECT_TRUE(opened_.isEmpty());
+  EXPECT_TRUE(DocumentFiles().isEmpty());
+  EXPECT_TRUE(recorder_.messages.isEmpty());
+
+  EXPECT_EQ(RenderSaleDocument(QString(), QStringLiteral("2025-03-31"), false), QString());
+  EXPECT_EQ(recorder_.messages, QStringList{kMsgSelectDocumentSale});
+}
+
+TEST(SaleDocumentTemplate, FindsTheFirstFolderHoldingTheFile) {
+  QTemporaryDir first, second;
+  QFile(second.filePath("r_template.dat")).open(QIODevice::WriteOnly);
+  SetTemplateFolders(QStringList{first.path(), second.path()});
+  EXPECT_EQ(FindTemplateFile(QStringLiteral("r_template.dat")), QFileInfo(second.filePath("r_template.dat")).absoluteFilePath());
+  QFile(first.filePath("r_template.dat")).open(QIODevice::WriteOnly);
+  EXPECT_EQ(FindTemplateFile(QStringLiteral("r_template.dat")), QFileInfo(first.filePath("r_template.dat")).absoluteFilePath());
+  EXPECT_EQ(FindTemplateFile(QStringLiteral("f_template.dat")), QString());
+  SetTemplateFolders(std::nullopt);
+  EXPECT_EQ(TemplateFolders().value(0), QDir::currentPath());
+  // The shipped templates are found without any set-up, whatever the current folder.
+  EXPECT_FALSE(FindTemplateFile(QStringLiteral("r_template.dat")).isEmpty());
+  EXPECT_FALSE(FindTemplateFile(QStringLiteral("f_template.dat")).isEmpty());
+}
