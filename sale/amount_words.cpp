@@ -6,10 +6,10 @@
 
 namespace {
 
-const std::array<const char*, 10> kUnits = {"",     "jeden",  "dwa",    "trzy",  "cztery",
+const std::array<const char*, 10> kUnits = {"",     "jeden", "dwa",    "trzy",  "cztery",
                                             "pięć", "sześć", "siedem", "osiem", "dziewięć"};
-const std::array<const char*, 10> kTeens = {"dziesięć",    "jedenaście",   "dwanaście",    "trzynaście",
-                                            "czternaście", "piętnaście",   "szesnaście",   "siedemnaście",
+const std::array<const char*, 10> kTeens = {"dziesięć",    "jedenaście",    "dwanaście",  "trzynaście",
+                                            "czternaście", "piętnaście",    "szesnaście", "siedemnaście",
                                             "osiemnaście", "dziewiętnaście"};
 const std::array<const char*, 10> kTens = {"",
                                            "",
@@ -21,7 +21,7 @@ const std::array<const char*, 10> kTens = {"",
                                            "siedemdziesiąt",
                                            "osiemdziesiąt",
                                            "dziewięćdziesiąt"};
-const std::array<const char*, 10> kHundreds = {"",         "sto",     "dwieście", "trzysta",  "czterysta",
+const std::array<const char*, 10> kHundreds = {"",        "sto",      "dwieście",  "trzysta",  "czterysta",
                                                "pięćset", "sześćset", "siedemset", "osiemset", "dziewięćset"};
 const std::array<const char*, 10> kThousands = {"",
                                                 "tysiąc",
@@ -48,7 +48,9 @@ const std::array<Scale, 6> kScales = {{{"", "", ""},
                                        {"bilion", "biliony", "bilionów"},
                                        {"biliard", "biliardy", "biliardów"}}};
 
-QString Word(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Word(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
 
 // The words of 1..999, appended one by one.
 void AppendGroup(int n, QStringList& words) {

@@ -18,10 +18,10 @@ struct SaleRowText {
 };
 
 struct DocumentCheckResult {
-  QStringList messages;          // one per failing check and row, in the order they fail
+  QStringList messages;  // one per failing check and row, in the order they fail
   bool ok = false;
-  QString buyer;                 // the memo lines, each followed by CR LF
-  std::vector<qint64> saleIds;   // the ticked sales, in list order
+  QString buyer;                // the memo lines, each followed by CR LF
+  std::vector<qint64> saleIds;  // the ticked sales, in list order
 };
 
 inline const QString kMsgSaleAfterDocument =

@@ -1,10 +1,10 @@
 #include "sale/sale_document.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QUrl>
 
@@ -129,8 +129,7 @@ DetailRows BuildDetailRows(int id) {
                    HtmlText(DbQuery->AsText(0)) + QStringLiteral("</td><td>") + HtmlText(DbQuery->AsText(3)) +
                    QStringLiteral("</td><td>") + enc::FixedNumber(DbQuery->AsInt64(2) / 1000.0, 3) +
                    QStringLiteral("</td><td>") + enc::FixedNumber(DbQuery->AsInt64(1) / 100.0, 2) +
-                   QStringLiteral("</td><td>") + enc::FixedNumber(rowTotal / 100.0, 2) +
-                   QStringLiteral("</td></tr>");
+                   QStringLiteral("</td><td>") + enc::FixedNumber(rowTotal / 100.0, 2) + QStringLiteral("</td></tr>");
     DbQuery->Next();
   }
   DbQuery->Close();
@@ -165,7 +164,9 @@ QStringList TemplateFolders() {
   return folders;
 }
 
-void SetTemplateFolders(std::optional<QStringList> folders) { g_templateFolders = std::move(folders); }
+void SetTemplateFolders(std::optional<QStringList> folders) {
+  g_templateFolders = std::move(folders);
+}
 
 QString FindTemplateFile(const QString& name) {
   for (const QString& folder : TemplateFolders()) {

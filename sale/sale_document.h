@@ -12,8 +12,8 @@ inline const QString kMsgSelectDocumentSale = QStringLiteral("Zaznacz conajmniej
 
 struct SaleDocumentRecord {
   bool found = false;
-  QString buyer;     // lines each ended by CR LF
-  qint64 date = 0;   // Unix seconds of the document's day
+  QString buyer;    // lines each ended by CR LF
+  qint64 date = 0;  // Unix seconds of the document's day
 };
 
 struct DetailRows {

@@ -82,8 +82,9 @@ TEST(AmountWords, LargerAmountsInflectThousandsAndMillions) {
       {22000000, "dwadzieścia dwa miliony PLN 0/100"},
       {23002003.03, "dwadzieścia trzy miliony dwa tysiące trzy PLN 3/100"},
       {114000000, "sto czternaście milionów PLN 0/100"},
-      {999999999, "dziewięćset dziewięćdziesiąt dziewięć milionów dziewięćset dziewięćdziesiąt dziewięć tysięcy "
-                  "dziewięćset dziewięćdziesiąt dziewięć PLN 0/100"},
+      {999999999,
+       "dziewięćset dziewięćdziesiąt dziewięć milionów dziewięćset dziewięćdziesiąt dziewięć tysięcy "
+       "dziewięćset dziewięćdziesiąt dziewięć PLN 0/100"},
       {1000000000, "miliard PLN 0/100"},
       {3000000000.5, "trzy miliardy PLN 50/100"},
   };
@@ -92,10 +93,24 @@ TEST(AmountWords, LargerAmountsInflectThousandsAndMillions) {
 
 TEST(AmountWords, NumberWordGivesTheLeadingPlace) {
   const std::pair<int32_t, const char*> cases[] = {
-      {-5, ""},        {0, ""},           {1, "jeden"},       {9, "dziewięć"},           {10, "dziesięć"},
-      {19, "dziewiętnaście"}, {20, "dwadzieścia"}, {29, "dwadzieścia"}, {99, "dziewięćdziesiąt"},
-      {100, "sto"},    {250, "dwieście"},  {999, "dziewięćset"}, {1000, "tysiąc"},        {1999, "tysiąc"},
-      {2000, "dwa tysiące"}, {5000, "pięć tysięcy"}, {9999, "dziewięć tysięcy"}, {10000, ""},
+      {-5, ""},
+      {0, ""},
+      {1, "jeden"},
+      {9, "dziewięć"},
+      {10, "dziesięć"},
+      {19, "dziewiętnaście"},
+      {20, "dwadzieścia"},
+      {29, "dwadzieścia"},
+      {99, "dziewięćdziesiąt"},
+      {100, "sto"},
+      {250, "dwieście"},
+      {999, "dziewięćset"},
+      {1000, "tysiąc"},
+      {1999, "tysiąc"},
+      {2000, "dwa tysiące"},
+      {5000, "pięć tysięcy"},
+      {9999, "dziewięć tysięcy"},
+      {10000, ""},
   };
   for (const auto& [n, word] : cases) EXPECT_EQ(NumberWord(n), QString::fromUtf8(word)) << n;
 }

@@ -65,7 +65,8 @@ TEST(DocumentChecks, EachCheckAndTheirOrder) {
 }
 
 TEST(DocumentChecks, PassingChoiceGivesBuyerTextAndTickedIds) {
-  const std::vector<SaleRowText> rows = {Row("12", "2025-04-01", "42", "", true), Row("11", "2025-04-01", "", "", false),
+  const std::vector<SaleRowText> rows = {Row("12", "2025-04-01", "42", "", true),
+                                         Row("11", "2025-04-01", "", "", false),
                                          Row("10", "2025-04-01", "42", "", true)};
   const DocumentCheckResult result = CheckSaleDocument(rows, kDocDate, kBuyer);
   ASSERT_TRUE(result.ok);
@@ -75,8 +76,7 @@ TEST(DocumentChecks, PassingChoiceGivesBuyerTextAndTickedIds) {
 }
 
 TEST(DocumentChecks, EmptiedDatePickerIsRefusedNotGuessed) {
-  const DocumentCheckResult result =
-      CheckSaleDocument({Row("1", "2025-04-01", "", "", true)}, std::nullopt, kBuyer);
+  const DocumentCheckResult result = CheckSaleDocument({Row("1", "2025-04-01", "", "", true)}, std::nullopt, kBuyer);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.messages, QStringList{kMsgNoDocumentDate});
   EXPECT_FALSE(CheckSaleDocument({Row("1", "2025-04-01", "", "", true)}, QDate(), kBuyer).ok);
@@ -98,9 +98,9 @@ TEST(DocumentChecks, MemoLinesFollowTheEditsLines) {
 class DocumentAssignTest : public DataFolderTest {
  protected:
   qint64 AddSale(const QDate& date) {
-    DbQuery->SetSQL(QStringLiteral(
-        "INSERT INTO sale (Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP) "
-        "VALUES (:Date, 1000, 1000, 'Sztuka', 1000, 'zw', 'Kawa', 0)"));
+    DbQuery->SetSQL(
+        QStringLiteral("INSERT INTO sale (Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP) "
+                       "VALUES (:Date, 1000, 1000, 'Sztuka', 1000, 'zw', 'Kawa', 0)"));
     DbQuery->BindInt64(QStringLiteral("Date"), enc::DateToSeconds(date));
     DbQuery->ExecSQL();
     DbTransaction->Commit();

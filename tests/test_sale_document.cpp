@@ -46,7 +46,8 @@ class SaleDocumentTest : public DataFolderTest {
       return true;
     });
     CreateFreshDatabase();
-    WriteSetting(QStringLiteral("Firma \"Ala\" Nowak\r\nul. Krótka 1\r\n00-001 Warszawa\r\n"), QStringLiteral("Seller"));
+    WriteSetting(QStringLiteral("Firma \"Ala\" Nowak\r\nul. Krótka 1\r\n00-001 Warszawa\r\n"),
+                 QStringLiteral("Seller"));
     WriteSetting(QStringLiteral("Łódź"), QStringLiteral("Doc_City"));
     documentId_ = AddDocument(kBuyer, QDate(2025, 4, 2));
     AddSale(documentId_, "Śruby <M8>", 400, 2500, "Sztuka", 1000);
@@ -74,9 +75,9 @@ class SaleDocumentTest : public DataFolderTest {
     return id;
   }
   void AddSale(int documentId, const char* product, qint64 amount, qint64 quantity, const char* unit, qint64 total) {
-    DbQuery->SetSQL(QStringLiteral(
-        "INSERT INTO sale (Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID) "
-        "VALUES (:Date, :Amount, :Quantity, :Unit, :Total, 'zw', :Product, 5260250274, :Doc)"));
+    DbQuery->SetSQL(
+        QStringLiteral("INSERT INTO sale (Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID) "
+                       "VALUES (:Date, :Amount, :Quantity, :Unit, :Total, 'zw', :Product, 5260250274, :Doc)"));
     DbQuery->BindInt64(QStringLiteral("Date"), enc::DateToSeconds(QDate(2025, 3, 31)));
     DbQuery->BindInt64(QStringLiteral("Amount"), amount);
     DbQuery->BindInt64(QStringLiteral("Quantity"), quantity);
@@ -137,15 +138,15 @@ TEST_F(SaleDocumentTest, FilledHtmlKeepsBomLineEndsAndEscapesUserText) {
   PdfConverterProgram = QStringLiteral("cp");
 
   const QString expectedBody = QStringLiteral(
-      "<html><body>\r\n"
-      "<h1>Rachunek nr %1/2025</h1>\r\n"
-      "<p>Łódź, 2025-04-02 / 2025-03-31</p>\r\n"
-      "<div>Firma &quot;Ala&quot; Nowak<br />ul. Krótka 1<br />00-001 Warszawa<br /></div>"
-      "<div>Jan Kowalski<br />ul. Długa 5, Łódź<br /></div>\r\n"
-      "<table>%2</table>\r\n"
-      "<p>12,55 | dwanaście PLN 55/100</p>\r\n"
-      "  a line without placeholders & {UNKNOWN} \r\n"
-      "</body></html>\r\n")
+                                   "<html><body>\r\n"
+                                   "<h1>Rachunek nr %1/2025</h1>\r\n"
+                                   "<p>Łódź, 2025-04-02 / 2025-03-31</p>\r\n"
+                                   "<div>Firma &quot;Ala&quot; Nowak<br />ul. Krótka 1<br />00-001 Warszawa<br /></div>"
+                                   "<div>Jan Kowalski<br />ul. Długa 5, Łódź<br /></div>\r\n"
+                                   "<table>%2</table>\r\n"
+                                   "<p>12,55 | dwanaście PLN 55/100</p>\r\n"
+                                   "  a line without placeholders & {UNKNOWN} \r\n"
+                                   "</body></html>\r\n")
                                    .arg(documentId_)
                                    .arg(kThreeRows);
 
@@ -229,9 +230,11 @@ TEST(SaleDocumentTemplate, FindsTheFirstFolderHoldingTheFile) {
   QTemporaryDir first, second;
   QFile(second.filePath("r_template.dat")).open(QIODevice::WriteOnly);
   SetTemplateFolders(QStringList{first.path(), second.path()});
-  EXPECT_EQ(FindTemplateFile(QStringLiteral("r_template.dat")), QFileInfo(second.filePath("r_template.dat")).absoluteFilePath());
+  EXPECT_EQ(FindTemplateFile(QStringLiteral("r_template.dat")),
+            QFileInfo(second.filePath("r_template.dat")).absoluteFilePath());
   QFile(first.filePath("r_template.dat")).open(QIODevice::WriteOnly);
-  EXPECT_EQ(FindTemplateFile(QStringLiteral("r_template.dat")), QFileInfo(first.filePath("r_template.dat")).absoluteFilePath());
+  EXPECT_EQ(FindTemplateFile(QStringLiteral("r_template.dat")),
+            QFileInfo(first.filePath("r_template.dat")).absoluteFilePath());
   EXPECT_EQ(FindTemplateFile(QStringLiteral("f_template.dat")), QString());
   SetTemplateFolders(std::nullopt);
   EXPECT_EQ(TemplateFolders().value(0), QDir::currentPath());
