@@ -25,10 +25,14 @@ QString ShortFormatWithLeadingZeros() {
   return out;
 }
 
-// Expands a two-digit year inside the text into 1941–2040.
-QString ExpandTwoDigitYear(const QString& text, const QString& format) {
-  const int yearPos = format.indexOf(QStringLiteral("yyyy"));
-  if (yearPos < 0) return text;
+struct DigitGroup {
+  int start = 0;
+  int length = 0;
+};
+
+// The digits of the year part inside the text, found by the part's position in the format;
+// an empty group when the text does not have one digit group per part.
+DigitGroup YearGroup(const QString& text, const QString& format) {
   // Split text into digit groups; the year is the group at the same position as in the format.
   QStringList formatParts;
   QString current;
@@ -60,19 +64,34 @@ QString ExpandTwoDigitYear(const QString& text, const QString& format) {
       ++i;
     }
   }
-  if (yearIndex < 0 || yearIndex >= groups.size() || groups.size() != formatParts.size()) return text;
-  if (groups[yearIndex].size() != 2) return text;
-  const int yy = groups[yearIndex].toInt();
-  const int year = yy <= 40 ? 2000 + yy : 1900 + yy;
+  if (yearIndex < 0 || yearIndex >= groups.size() || groups.size() != formatParts.size()) return {};
+  return {starts[yearIndex], static_cast<int>(groups[yearIndex].size())};
+}
+
+// Expands a two-digit year inside the text into 1941–2040.
+QString ExpandTwoDigitYear(const QString& text, const QString& format) {
+  const DigitGroup year = YearGroup(text, format);
+  if (year.length != 2) return text;
+  const int yy = text.mid(year.start, 2).toInt();
   QString out = text;
-  out.replace(starts[yearIndex], 2, QString::number(year));
+  out.replace(year.start, 2, QString::number(yy <= 40 ? 2000 + yy : 1900 + yy));
   return out;
 }
+
+bool IsSeparatorKey(const QKeyEvent* event) {
+  const QString text = event->text();
+  return text.size() == 1 && text[0].isPrint() && !text[0].isLetterOrNumber();
+}
 }  // namespace
+
+QDateTime DatePicker::Midnight(const QDate& date) const { return QDateTime(date, QTime(0, 0), timeSpec()); }
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
   setCalendarPopup(true);
   setSpecialValueText(QStringLiteral("NULL"));
+  // Text that is not a whole date yet goes through fixup (two-digit years) when the user
+  // leaves a part or the picker, instead of being thrown away.
+  setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   SetPartOrder(PartOrder::YearMonthDay);
   SetRange(QDate(1970, 1, 1), QDate(9999, 12, 31));
   setDate(QDate::currentDate());
@@ -85,9 +104,13 @@ void DatePicker::SetPartOrder(PartOrder order) {
 void DatePicker::SetRange(const QDate& earliest, const QDate& latest) {
   const std::optional<QDate> current = Date();
   earliest_ = earliest;
-  // One day below the range stands for "no date" and shows the special text.
-  setDateRange(earliest.addDays(-1), latest);
-  if (current) SetDate(*current);
+  // One day below the range stands for "no date" and shows the special text. Midnight at both
+  // ends: a date clamped to the end keeps 00:00, so the special value is still met exactly.
+  setDateTimeRange(Midnight(earliest.addDays(-1)), Midnight(latest));
+  if (current)
+    SetDate(*current);
+  else
+    Clear();
 }
 
 std::optional<QDate> DatePicker::Date() const {
@@ -95,35 +118,95 @@ std::optional<QDate> DatePicker::Date() const {
   return date();
 }
 
-void DatePicker::SetDate(const QDate& value) { setDate(value < earliest_ ? earliest_ : value); }
+void DatePicker::SetDate(const QDate& value) {
+  if (!value.isValid()) {
+    Clear();
+    return;
+  }
+  setDateTime(Midnight(value < earliest_ ? earliest_ : value));
+}
 
-void DatePicker::Clear() { setDate(minimumDate()); }
+void DatePicker::Clear() { setDateTime(Midnight(minimumDate())); }
 
 bool DatePicker::IsEmpty() const { return date() <= minimumDate(); }
 
+void DatePicker::stepBy(int steps) {
+  const QDate current = date();
+  const Section section = currentSection();
+  if (!cascade_ || IsEmpty() || (section != DaySection && section != MonthSection)) {
+    QDateEdit::stepBy(steps);
+    return;
+  }
+  QDate next = section == DaySection ? current.addDays(steps) : current.addMonths(steps);
+  if (next < earliest_) next = earliest_;
+  if (next > maximumDate()) next = maximumDate();
+  setDate(next);
+  setSelectedSection(section);
+}
+
 void DatePicker::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_N && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (event->key() == Qt::Key_N && !mods) {
     Clear();
+    autoAdvanced_ = false;
     event->accept();
     return;
   }
+  const QString text = event->text();
+  const bool digit = text.size() == 1 && text[0].isDigit() && !mods;
+  if (digit && IsEmpty()) {
+    // An emptied picker starts a new date from its first part; the special text has no parts.
+    QDate start = QDate::currentDate();
+    if (start < earliest_) start = earliest_;
+    if (start > maximumDate()) start = maximumDate();
+    setDate(start);
+    setSelectedSection(sectionAt(0));
+  }
+  if (autoAdvanced_ && !mods && IsSeparatorKey(event)) {
+    // The part before was typed full and the picker already moved on; a separator typed
+    // after it must not skip the part it moved to ("2024-05-06" typed as is).
+    autoAdvanced_ = false;
+    event->accept();
+    return;
+  }
+  const int sectionBefore = currentSectionIndex();
   QDateEdit::keyPressEvent(event);
+  autoAdvanced_ = digit && currentSectionIndex() != sectionBefore;
 }
 
 QDateTime DatePicker::dateTimeFromText(const QString& text) const {
   return QDateEdit::dateTimeFromText(ExpandTwoDigitYear(text, displayFormat()));
 }
 
-QValidator::State DatePicker::validate(QString& input, int& pos) const {
+void DatePicker::fixup(QString& input) const {
   QString expanded = ExpandTwoDigitYear(input, displayFormat());
-  if (expanded != input) {
-    int p = pos + 2;
-    const QValidator::State s = QDateEdit::validate(expanded, p);
-    if (s == QValidator::Acceptable) {
-      input = expanded;
-      pos = p;
-    }
-    return s == QValidator::Invalid ? QValidator::Intermediate : s;
+  int pos = 0;
+  if (expanded != input && QDateEdit::validate(expanded, pos) == QValidator::Acceptable) {
+    input = expanded;
+    return;
   }
-  return QDateEdit::validate(input, pos);
+  // Anything else that is not a whole date keeps the date the picker held, never a made-up one.
+  if (QDateEdit::validate(input, pos) != QValidator::Acceptable) input = textFromDateTime(dateTime());
+}
+
+QValidator::State DatePicker::validate(QString& input, int& pos) const {
+  QString checked = input;
+  int checkedPos = pos;
+  const QValidator::State state = QDateEdit::validate(checked, checkedPos);
+  const int yearDigits = YearGroup(input, displayFormat()).length;
+  if (state == QValidator::Acceptable || yearDigits < 1 || yearDigits > 2) {
+    input = checked;
+    pos = checkedPos;
+    return state;
+  }
+  // One or two typed year digits stay as typed (the base would pad them into "0024") and
+  // fixup expands two of them when the user leaves the part: 24 reads as 2024 even where
+  // no four-digit year starting with 24 lies in the range.
+  if (state == QValidator::Intermediate) return state;
+  QString full = ExpandTwoDigitYear(input, displayFormat());
+  int fullPos = pos;
+  if (full != input && QDateEdit::validate(full, fullPos) == QValidator::Acceptable) return QValidator::Intermediate;
+  input = checked;
+  pos = checkedPos;
+  return state;
 }

@@ -20,12 +20,24 @@ class DatePicker : public QDateEdit {
   bool IsEmpty() const;
   void SetRange(const QDate& earliest, const QDate& latest);
   void SetPartOrder(PartOrder order);
+  // Stepping the day or month past its end carries into the next part (31 Jan + 1 day gives
+  // 1 Feb) instead of wrapping or stopping inside the part.
+  void SetCascade(bool cascade) { cascade_ = cascade; }
+  bool Cascade() const { return cascade_; }
+
+  void stepBy(int steps) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   QDateTime dateTimeFromText(const QString& text) const override;
+  void fixup(QString& input) const override;
   QValidator::State validate(QString& input, int& pos) const override;
 
  private:
+  QDateTime Midnight(const QDate& date) const;
+
   QDate earliest_;
+  bool cascade_ = false;
+  // The section was entered because the one before it was typed full, not by a separator.
+  bool autoAdvanced_ = false;
 };

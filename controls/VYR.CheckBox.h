@@ -44,8 +44,12 @@ class TVYRCheckbox : public QWidget {
   // The fixed height of the program's instances (minimum and maximum height alike).
   void SetFixedControlHeight(int height);
 
-  // The control's current look, exactly as a paint draws it.
-  QImage Render() const;
+  // Clicks the control as a mouse click does: Click first, then the toggle when enabled.
+  void ClickControl();
+
+  // The control's current look, exactly as a paint draws it (at one image pixel per logical
+  // pixel unless a device pixel ratio is given).
+  QImage Render(qreal devicePixelRatio = 1.0) const;
   // How many times the control has painted itself (repaints that ran at once are counted too).
   int PaintCount() const { return paintCount_; }
 
@@ -55,6 +59,7 @@ class TVYRCheckbox : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -72,5 +77,6 @@ class TVYRCheckbox : public QWidget {
   QColor fontColor_ = QColor(0, 0, 0);
   QString caption_;
   bool focused_ = false;
+  bool pressed_ = false;
   int paintCount_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 
 class QApplication;
 class QWidget;
@@ -22,20 +23,31 @@ void ForceDarkAppMode();
 // same tree changes nothing more.
 void ApplyDarkStyle(QWidget* container);
 
-// Edit variant: a borderless single-line edit with white text and a dark frame drawn around it.
+// Edit variant: after every paint it draws a dark frame on its parent, reaching 2 pixels beyond
+// the edit on each side; ApplyDarkStyle makes it borderless with white text.
 class TEdit : public QLineEdit {
   Q_OBJECT
  public:
   explicit TEdit(QWidget* parent = nullptr);
+  ~TEdit() override;
   virtual void PaintDarkFrame();
+  // The parent's child that carries the frame, once the edit has painted.
+  QWidget* DarkFrame() const { return frame_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  QPointer<QWidget> frame_;
 };
 
-// Combo-box variant: list-only boxes draw their items white on dark.
+// Combo-box variant: ApplyDarkStyle makes a list-only box owner-drawn, every item white on the
+// dark background with a fixed item height; a box that allows typing keeps its look.
 class TComboBox : public QComboBox {
   Q_OBJECT
  public:
   explicit TComboBox(QWidget* parent = nullptr);
+  bool OwnerDrawn() const;
+  void MakeOwnerDrawn();
 };
