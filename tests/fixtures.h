@@ -5,10 +5,14 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include "app/app_paths.h"
 #include "app/dialogs.h"
 #include "store/db_store.h"
+
+// Readable failure output for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // A fresh per-user data folder for each test, the dialogs recorded instead of shown.
 class DataFolderTest : public ::testing::Test {
