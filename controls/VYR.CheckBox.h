@@ -41,6 +41,12 @@ class TVYRCheckbox : public QWidget {
   void SetCaption(const QString& caption);
   QColor FontColor() const { return fontColor_; }
   void SetFontColor(const QColor& color);
+  // The names uic calls when a form description sets the properties.
+  void setChecked(bool checked) { SetChecked(checked); }
+  void setCheckBoxStyle(TVYRCheckboxStyle style) { SetCheckBoxStyle(style); }
+  void setColorInner(const QColor& color) { SetColorInner(color); }
+  void setColorOuter(const QColor& color) { SetColorOuter(color); }
+
   // The fixed height of the program's instances (minimum and maximum height alike).
   void SetFixedControlHeight(int height);
 
