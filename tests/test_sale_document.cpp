@@ -198,7 +198,8 @@ TEST_F(SaleDocumentTest, FailuresOpenNothingAndLeaveNoHtml) {
   }
   EXPECT_TRUE(DocumentFiles().isEmpty());
 
-  // A converter that ends without writing the PDF.
+  // A converter that ends without writing the PDF; a PDF from an earlier run must not pass for its result.
+  WriteBytes(DocumentsDir() + QStringLiteral("r_%1_2025.pdf").arg(documentId_), "%PDF-1.4 stale");
   PdfConverterProgram = QStringLiteral("true");
   try {
     RenderSaleDocument(id, QStringLiteral("2025-03-31"), false);
