@@ -28,34 +28,6 @@
 
 namespace {
 
-// The search range pickers carry a day or month stepped past its end into the next part.
-class CarryingDatePicker : public DatePicker {
- public:
-  using DatePicker::DatePicker;
-
-  void stepBy(int steps) override {
-    const Section s = currentSection();
-    if (IsEmpty() || (s != DaySection && s != MonthSection)) {
-      DatePicker::stepBy(steps);
-      return;
-    }
-    QDate d = s == DaySection ? date().addDays(steps) : date().addMonths(steps);
-    if (d > maximumDate()) d = maximumDate();
-    if (d <= minimumDate()) d = minimumDate().addDays(1);
-    SetDate(d);
-  }
-
- protected:
-  StepEnabled stepEnabled() const override {
-    const Section s = currentSection();
-    if (IsEmpty() || (s != DaySection && s != MonthSection)) return DatePicker::stepEnabled();
-    StepEnabled e = StepNone;
-    if (date() < maximumDate()) e |= StepUpEnabled;
-    if (date() > minimumDate().addDays(1)) e |= StepDownEnabled;
-    return e;
-  }
-};
-
 // The built-in invoice template: the model for the template files next to the program.
 const char* const kInvoiceTemplate = R"(<!DOCTYPE html>
 <html lang="pl">
@@ -302,7 +274,8 @@ void TFrame_Sale::BuildPage1() {
   AddLabel(p, "Label9", QStringLiteral("Od"), 12, 44);
   AddLabel(p, "Label10", QStringLiteral("Do"), 12, 80);
   for (DatePicker** picker : {&Dt_From, &DT_To}) {
-    *picker = new CarryingDatePicker(p);
+    *picker = new DatePicker(p);
+    (*picker)->SetCascade(true);
     (*picker)->SetRange(QDate(1970, 1, 1), QDate(9999, 12, 31));
     (*picker)->SetPartOrder(DatePicker::PartOrder::YearMonthDay);
     SetDarkField(*picker);

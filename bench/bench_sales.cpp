@@ -1,0 +1,179 @@
+// The sales list at scale: 100 000 sales loaded, searched and summed through the frame, each
+// against a bare read of the same rows and columns.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/app_paths.h"
+#include "controls/VYR.DarkMode.h"
+#include "sale/frm_sale.h"
+#include "sale/sales_model.h"
+#include "store/db_store.h"
+#include "store/encodings.h"
+
+namespace {
+constexpr int kSales = 100000;
+TFrame_Sale* gFrame = nullptr;
+
+const char* const kSearchSql =
+    "select * from Sale WHERE Date BETWEEN :DateFrom AND :DateTo AND Amount BETWEEN :AmountFrom AND :AmountTo "
+    "AND Product like :Product ;";
+const qint64 kFrom = enc::DateToSeconds(QDate(2025, 1, 1));
+const qint64 kTo = enc::DateToSeconds(QDate(2025, 12, 31));
+
+void FillSales() {
+  QSqlQuery q(DbConnection->Database());
+  DbConnection->Database().transaction();
+  q.prepare("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
+            "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );");
+  const char* products[] = {"Kawa", "Herbata", "Kawa mielona", "Usługa naprawy roweru", "Konsultacja"};
+  for (int i = 0; i < kSales; ++i) {
+    const qint64 amount = 100 + (i * 37) % 100000;
+    const qint64 quantity = 1000 + (i % 7) * 333;
+    q.bindValue(":Date", static_cast<int>(enc::DateToSeconds(QDate(2024, 1, 1).addDays(i % 730))));
+    q.bindValue(":Amount", static_cast<int>(amount));
+    q.bindValue(":Quantity", static_cast<int>(quantity));
+    q.bindValue(":Amount_Total", static_cast<double>(amount * quantity) / 1000.0);
+    q.bindValue(":Tax", 0);
+    q.bindValue(":Product", QString::fromUtf8(products[i % 5]));
+    q.bindValue(":NIP", static_cast<qlonglong>(i % 3 == 0 ? 0 : 1000000000LL + i));
+    q.bindValue(":Unit", "Sztuka");
+    if (!q.exec()) std::fprintf(stderr, "insert: %s\n", qPrintable(q.lastError().text()));
+  }
+  DbConnection->Database().commit();
+}
+
+// The same rows and columns as the list reads, with nothing built from them.
+qint64 BareRead(QSqlQuery& q) {
+  q.setForwardOnly(true);
+  qint64 acc = 0;
+  q.exec();
+  while (q.next()) {
+    for (int c : {0, 1, 2, 3, 5, 9}) acc += q.value(c).toLongLong();
+    acc += q.value(6).toString().size() + q.value(7).toString().size();
+    acc += q.value(8).toLongLong();
+  }
+  q.finish();
+  return acc;
+}
+
+void BM_BareLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    QSqlQuery q(DbConnection->Database());
+    q.prepare("select * from Sale ORDER BY ID Desc;");
+    benchmark::DoNotOptimize(BareRead(q));
+  }
+}
+
+void BM_LoadSales(benchmark::State& state) {
+  for (auto _ : state) gFrame->LoadSales();
+  state.counters["rows"] = gFrame->Sales()->rowCount();
+}
+
+void BM_BareSearch(benchmark::State& state) {
+  for (auto _ : state) {
+    QSqlQuery q(DbConnection->Database());
+    q.prepare(kSearchSql);
+    q.bindValue(":DateFrom", static_cast<int>(kFrom));
+    q.bindValue(":DateTo", static_cast<int>(kTo));
+    q.bindValue(":AmountFrom", 0);
+    q.bindValue(":AmountTo", 99999900);
+    q.bindValue(":Product", "%");
+    benchmark::DoNotOptimize(BareRead(q));
+  }
+}
+
+void BM_SearchSales(benchmark::State& state) {
+  for (auto _ : state) gFrame->SearchSales(kFrom, kTo, 0, 99999900, 0, QString());
+  state.counters["rows"] = gFrame->Sales()->rowCount();
+}
+
+void BM_Sum(benchmark::State& state) {
+  gFrame->LoadSales();
+  for (auto _ : state) gFrame->BCButtonFocus7Click();
+  state.counters["rows"] = gFrame->Sales()->rowCount();
+}
+
+BENCHMARK(BM_BareLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadSales)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BareSearch)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SearchSales)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Sum)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Keeps the real time per iteration of every run, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> ms;
+};
+
+double ResidentMb() {
+  QFile f("/proc/self/statm");
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> parts = f.readAll().split(' ');
+  return parts.value(1).toDouble() * 4096.0 / (1024.0 * 1024.0);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  QApplication app(argc, argv);
+  QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+  benchmark::Initialize(&argc, argv);
+
+  InitAppFolders();
+  ConnectDbObjects(DatabaseFile);
+  if (CreateDatabase() != 0) return 1;
+  FillSales();
+
+  auto frame = std::make_unique<TFrame_Sale>();
+  frame->resize(1154, 752);
+  frame->show();
+  gFrame = frame.get();
+  QCoreApplication::processEvents();
+  const double before = ResidentMb();
+  frame->InitFrame();
+  QCoreApplication::processEvents();
+  const double after = ResidentMb();
+
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& t = reporter.ms;
+  std::printf("\n%d sales\n", kSales);
+  {
+    auto get = [&t](const char* prefix) {
+      for (const auto& [name, v] : t)
+        if (name.rfind(prefix, 0) == 0 && (name.size() == std::string(prefix).size() || name[std::string(prefix).size()] == '/'))
+          return v;
+      return 0.0;
+    };
+    const double load = get("BM_LoadSales"), bareLoad = get("BM_BareLoad");
+    const double search = get("BM_SearchSales"), bareSearch = get("BM_BareSearch");
+    const double sum = get("BM_Sum");
+    if (bareLoad > 0) std::printf("LoadSales / bare read:    %.2f (limit 2)\n", load / bareLoad);
+    if (bareSearch > 0) std::printf("SearchSales / bare query: %.2f (limit 2)\n", search / bareSearch);
+    if (load > 0) std::printf("Sumuj / LoadSales:        %.3f (limit 0.1)\n", sum / load);
+  }
+  std::printf("List memory above the empty frame: %.1f MB (limit 30)\n", after - before);
+  std::printf("Edt_Sum after the last Sumuj: %s\n", qPrintable(frame->Edt_Sum->text()));
+  frame.reset();
+  DbConnection->Close();
+  return 0;
+}

@@ -1,0 +1,430 @@
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeView>
+#include <functional>
+#include <memory>
+
+#include "controls/DatePicker.h"
+#include "controls/VYR.CheckBox.h"
+#include "fixtures.h"
+#include "sale/frm_sale.h"
+
+namespace {
+class SaleFrameTest : public DataFolderTest {
+ protected:
+  void SetUp() override {
+    DataFolderTest::SetUp();
+    CreateFreshDatabase();
+  }
+  void TearDown() override {
+    frame_.reset();
+    DataFolderTest::TearDown();
+  }
+  void OpenFrame() {
+    frame_ = std::make_unique<TFrame_Sale>();
+    frame_->resize(1154, 752);
+    frame_->show();
+    frame_->InitFrame();
+  }
+  template <typename T = QWidget>
+  T* W(const char* name) {
+    T* w = frame_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void Click(const char* name) { QTest::mouseClick(W<QAbstractButton>(name), Qt::LeftButton); }
+  void Type(const char* name, const QString& text) {
+    auto* e = W<QLineEdit>(name);
+    e->clear();
+    // QTest types ASCII keys only; other letters go in as an input method would put them.
+    bool ascii = true;
+    for (QChar ch : text) ascii = ascii && ch.unicode() < 128;
+    if (ascii)
+      QTest::keyClicks(e, text);
+    else
+      e->insert(text);
+  }
+  void SetValue(const char* name, double v) { W<QDoubleSpinBox>(name)->setValue(v); }
+  void SetDate(const char* name, const QDate& d) { W<DatePicker>(name)->SetDate(d); }
+  int Page() { return W<QStackedWidget>("Notebook1")->currentIndex(); }
+
+  // Records a sale through the entry page.
+  void AddSale(const QString& product, double price, double quantity, const QDate& date, const QString& nip = "") {
+    Click("BCButtonFocus5");
+    SetDate("Dt_NewDate", date);
+    SetValue("FSE_NewAmount", price);
+    SetValue("SP_Quantity", quantity);
+    Type("Edit_NewProduct", product);
+    Type("Edit_NewNip", nip);
+    Click("Button1");
+  }
+  void Search(const QDate& from, const QDate& to, double amountFrom, double amountTo, const QString& name,
+              const QString& nip) {
+    Click("BCButtonFocus6");
+    SetDate("Dt_From", from);
+    SetDate("DT_To", to);
+    SetValue("FSE_AmountFrom", amountFrom);
+    SetValue("FSE_AmountTo", amountTo);
+    Type("Edit_SearchName", name);
+    Type("Edit_SearchNip", nip);
+    Click("Button2");
+  }
+  QAbstractItemModel* List() { return W<QTreeView>("ListView2")->model(); }
+  QString Cell(int row, int column) { return List()->data(List()->index(row, column)).toString(); }
+  // The products the list shows, top to bottom.
+  QStringList ListedProducts() {
+    QStringList out;
+    for (int r = 0; r < List()->rowCount(); ++r) out << Cell(r, 6);
+    return out;
+  }
+  QStringList StoredRows(const QString& sql) {
+    QStringList out;
+    QSqlQuery q(DbConnection->Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    while (q.next()) {
+      QStringList cells;
+      for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
+      out << cells.join('|');
+    }
+    return out;
+  }
+  int SaleCount() { return StoredRows("select count(*) from sale").value(0).toInt(); }
+
+  std::unique_ptr<TFrame_Sale> frame_;
+};
+}  // namespace
+
+TEST_F(SaleFrameTest, OpensOnTheEntryPageWithItsInitialValues) {
+  OpenFrame();
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(Page(), 1);
+  EXPECT_EQ(W<DatePicker>("Dt_NewDate")->Date(), today);
+  EXPECT_EQ(W<DatePicker>("Dt_Doc")->Date(), today);
+  EXPECT_EQ(W<DatePicker>("DT_To")->Date(), today);
+  EXPECT_EQ(W<DatePicker>("Dt_From")->Date(), QDate(2025, 1, 1));
+  EXPECT_EQ(W<QDoubleSpinBox>("FSE_NewAmount")->value(), 0.0);
+  EXPECT_EQ(W<QDoubleSpinBox>("SP_Quantity")->value(), 0.0);
+  EXPECT_EQ(W<QDoubleSpinBox>("FSE_AmountFrom")->value(), 0.0);
+  EXPECT_EQ(W<QDoubleSpinBox>("FSE_AmountTo")->value(), 999999.0);
+  EXPECT_EQ(W<QComboBox>("ComboBox2")->currentText(), "Sztuka");
+  EXPECT_EQ(W<QComboBox>("ComboBox1")->currentText(), "0");
+  EXPECT_FALSE(W<QComboBox>("ComboBox1")->isEnabled());
+  EXPECT_TRUE(W<QLineEdit>("Edt_Sum")->text().isEmpty());
+  EXPECT_TRUE(W<QLineEdit>("Edt_Sum")->isReadOnly());
+  auto* toggle = W<TVYRCheckbox>("CheckBox1");
+  EXPECT_FALSE(toggle->Checked());
+  EXPECT_FALSE(toggle->isEnabled());
+  EXPECT_EQ(toggle->Caption(), "Faktura");
+  QStringList captions;
+  for (int c = 0; c < List()->columnCount(); ++c) captions << List()->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(captions, QStringList({"ID", "Data", "Kwota", QString::fromUtf8("Ilość"), "Razem", "Vat", "Produkt",
+                                   "NIP", "Rachunek"}));
+  EXPECT_EQ(List()->rowCount(), 0);
+}
+
+TEST_F(SaleFrameTest, ToolbarSwitchesPagesAndNeverShowsTheTemplatePage) {
+  OpenFrame();
+  const std::pair<const char*, int> buttons[] = {{"BCButtonFocus6", 0}, {"BCButtonFocus5", 1}, {"BCButtonFocus8", 2},
+                                                 {"BCButtonFocus9", 3}, {"BCButtonFocus10", 5}, {"BCButtonFocus7", 5}};
+  for (const auto& [name, page] : buttons) {
+    Click(name);
+    EXPECT_EQ(Page(), page) << name;
+  }
+  // "Szukaj" puts today back into the end of the range.
+  SetDate("DT_To", QDate(2025, 3, 3));
+  Click("BCButtonFocus5");
+  Click("BCButtonFocus6");
+  EXPECT_EQ(W<DatePicker>("DT_To")->Date(), QDate::currentDate());
+}
+
+TEST_F(SaleFrameTest, RecordsTheKawaSaleInTheStorageEncodings) {
+  OpenFrame();
+  AddSale("Kawa", 19.99, 1, QDate(2025, 4, 25));
+  EXPECT_TRUE(recorder_.messages.isEmpty());
+  EXPECT_EQ(StoredRows("select Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID is null from sale"),
+            QStringList({"1745539200|1999|1000|Sztuka|1999|0|Kawa|0|1"}));
+  EXPECT_EQ(StoredRows("select typeof(Amount_Total), typeof(Tax), typeof(NIP) from sale"),
+            QStringList({"integer|text|integer"}));
+  EXPECT_EQ(W<QLineEdit>("Edit_NewNip")->text(), "0");
+  ASSERT_EQ(List()->rowCount(), 1);
+  EXPECT_EQ(Cell(0, 0), "1");
+  EXPECT_EQ(Cell(0, 1), "2025-04-25");
+  EXPECT_EQ(Cell(0, 2), "19,99");
+  EXPECT_EQ(Cell(0, 4), "19,99");
+  EXPECT_EQ(Cell(0, 7), "");
+  EXPECT_EQ(Cell(0, 8), "");
+
+  // The fields keep their values: a second press stores an equal sale, listed first.
+  Click("Button1");
+  EXPECT_EQ(SaleCount(), 2);
+  EXPECT_EQ(Cell(0, 0), "2");
+}
+
+TEST_F(SaleFrameTest, TypedValuesBecomeGroszAndThousandthsWithoutLoss) {
+  OpenFrame();
+  struct Case {
+    double price, quantity;
+    QString nip;
+    QString stored;  // Amount|Quantity|Amount_Total|NIP
+    QString listedTotal;
+  };
+  const Case cases[] = {
+      {4.35, 1.001, "", "435|1001|435.435|0", "4,35"},
+      {12.34, 0.333, "", "1234|333|410.922|0", "4,1"},
+      {19.99, 1.5, "9876543210", "1999|1500|2998.5|9876543210", "29,98"},
+      {21474836.47, 0, "", "2147483647|0|0|0", "0"},
+      {-2.5, 2, "", "-250|2000|-500|0", "-5"},
+  };
+  for (const Case& c : cases) {
+    AddSale("Towar", c.price, c.quantity, QDate(2025, 5, 1), c.nip);
+    EXPECT_EQ(StoredRows("select Amount, Quantity, Amount_Total, NIP from sale order by id desc limit 1"),
+              QStringList({c.stored}))
+        << c.price;
+    EXPECT_EQ(Cell(0, 4), c.listedTotal) << c.price;
+  }
+  EXPECT_TRUE(recorder_.messages.isEmpty());
+}
+
+TEST_F(SaleFrameTest, EmptyProductNameStoresNothingAndReloadsTheList) {
+  OpenFrame();
+  AddSale("Kawa", 10, 1, QDate(2025, 4, 25));
+  AddSale("Herbata", 10, 1, QDate(2025, 4, 25));
+  Search(QDate(2025, 1, 1), QDate(2025, 12, 31), 0, 999999, "Kawa", "");
+  ASSERT_EQ(ListedProducts(), QStringList({"Kawa"}));
+
+  AddSale("", 10, 1, QDate(2025, 4, 25));
+  EXPECT_EQ(recorder_.messages, QStringList({QString::fromUtf8("Nazwa produktu nie może być pusta.")}));
+  EXPECT_EQ(SaleCount(), 2);
+  EXPECT_EQ(ListedProducts(), QStringList({"Herbata", "Kawa"}));
+
+  // A name of spaces is a name.
+  AddSale("  ", 10, 1, QDate(2025, 4, 25));
+  EXPECT_EQ(SaleCount(), 3);
+}
+
+TEST_F(SaleFrameTest, InputOutsideTheStoreEncodingsIsRefusedWithAMessage) {
+  OpenFrame();
+  struct Case {
+    const char* what;
+    double price, quantity;
+    QDate date;  // invalid: the picker is emptied
+    QString nip;
+  };
+  const Case cases[] = {
+      {"price above 21 474 836,47", 21474836.48, 1, QDate(2025, 1, 1), ""},
+      {"price below the 32-bit range", -21474836.49, 1, QDate(2025, 1, 1), ""},
+      {"quantity above 2 147 483,647", 1, 2147483.648, QDate(2025, 1, 1), ""},
+      {"date after 2038-01-19", 1, 1, QDate(2038, 1, 20), ""},
+      {"emptied date", 1, 1, QDate(), ""},
+      {"NIP with a letter", 1, 1, QDate(2025, 1, 1), "12a"},
+      {"negative NIP", 1, 1, QDate(2025, 1, 1), "-5"},
+  };
+  for (const Case& c : cases) {
+    recorder_.messages.clear();
+    Click("BCButtonFocus5");
+    if (c.date.isValid())
+      SetDate("Dt_NewDate", c.date);
+    else
+      W<DatePicker>("Dt_NewDate")->Clear();
+    SetValue("FSE_NewAmount", c.price);
+    SetValue("SP_Quantity", c.quantity);
+    Type("Edit_NewProduct", "Kawa");
+    W<QLineEdit>("Edit_NewNip")->setText(c.nip);  // past the validator, as a paste of old data could be
+    Click("Button1");
+    EXPECT_EQ(recorder_.messages.size(), 1) << c.what;
+    EXPECT_EQ(SaleCount(), 0) << c.what;
+  }
+  // The last date that fits is stored.
+  recorder_.messages.clear();
+  AddSale("Kawa", 1, 1, QDate(2038, 1, 19));
+  EXPECT_TRUE(recorder_.messages.isEmpty());
+  EXPECT_EQ(StoredRows("select Date from sale"), QStringList({"2147472000"}));
+}
+
+TEST_F(SaleFrameTest, SearchFiltersByInclusiveRangesPatternAndNip) {
+  OpenFrame();
+  const QDate today = QDate::currentDate();
+  AddSale("Kawa", 19.99, 1, QDate(2024, 12, 31));
+  AddSale("Kawa", 10, 1, today);
+  AddSale("Kawa mielona", 20, 1, QDate(2025, 2, 1), "1234567890");
+  AddSale("Herbata", 5, 2, QDate(2025, 2, 10), "1234567890");
+  AddSale(QString::fromUtf8("Żurek"), 7, 1, QDate(2025, 3, 1));
+
+  // The filters as a new frame sets them.
+  Click("BCButtonFocus6");
+  Click("Button2");
+  EXPECT_EQ(W<QLineEdit>("Edit_SearchNip")->text(), "0");
+  const QStringList found = ListedProducts();
+  EXPECT_EQ(found.count("Kawa"), 1);  // today's, not 2024-12-31's
+  EXPECT_EQ(List()->rowCount(), 4);
+
+  struct Case {
+    QDate from, to;
+    double amountFrom, amountTo;
+    QString name, nip;
+    QStringList expected;
+  };
+  const QDate y2025(2025, 1, 1), end2025(2037, 12, 31);  // past today's sale
+  const Case cases[] = {
+      {QDate(2025, 2, 1), QDate(2025, 2, 10), 0, 999999, "", "", {"Kawa mielona", "Herbata"}},
+      {QDate(2025, 2, 2), QDate(2025, 2, 9), 0, 999999, "", "", {}},
+      {QDate(2024, 1, 1), end2025, 19.99, 19.99, "", "", {"Kawa"}},
+      {QDate(2024, 1, 1), end2025, 5, 7, "", "", {"Herbata", QString::fromUtf8("Żurek")}},
+      {QDate(2024, 1, 1), end2025, 0, 999999, "kawa", "", {"Kawa", "Kawa"}},
+      {QDate(2024, 1, 1), end2025, 0, 999999, "kawa%", "", {"Kawa", "Kawa", "Kawa mielona"}},
+      {QDate(2024, 1, 1), end2025, 0, 999999, QString::fromUtf8("żurek"), "", {}},
+      {QDate(2024, 1, 1), end2025, 0, 999999, "", "1234567890", {"Kawa mielona", "Herbata"}},
+      {QDate(2024, 1, 1), end2025, 0, 999999, "Herbata", "1234567890", {"Herbata"}},
+      {end2025, y2025, 0, 999999, "", "", {}},
+      {QDate(2024, 1, 1), end2025, 30, 1, "", "", {}},
+  };
+  for (const Case& c : cases) {
+    Search(c.from, c.to, c.amountFrom, c.amountTo, c.name, c.nip);
+    QStringList got = ListedProducts();
+    QStringList want = c.expected;
+    got.sort();
+    want.sort();
+    EXPECT_EQ(got, want) << c.name.toStdString() << " " << c.from.toString().toStdString() << " " << c.amountFrom;
+  }
+  EXPECT_TRUE(recorder_.messages.isEmpty());
+}
+
+TEST_F(SaleFrameTest, SearchAndFullListShowTheSameTexts) {
+  OpenFrame();
+  AddSale("Kawa", 12.34, 0.333, QDate(2025, 6, 1), "9876543210");
+  QStringList full;
+  for (int c = 0; c < 9; ++c) full << Cell(0, c);
+  Search(QDate(2025, 1, 1), QDate(2025, 12, 31), 0, 999999, "Kawa", "9876543210");
+  ASSERT_EQ(List()->rowCount(), 1);
+  QStringList searched;
+  for (int c = 0; c < 9; ++c) searched << Cell(0, c);
+  EXPECT_EQ(searched, full);
+}
+
+TEST_F(SaleFrameTest, BadSearchInputSearchesNothing) {
+  OpenFrame();
+  AddSale("Kawa", 10, 1, QDate::currentDate());
+  Search(QDate(2030, 1, 1), QDate(2030, 1, 2), 0, 999999, "", "");
+  ASSERT_EQ(List()->rowCount(), 0);
+
+  const std::function<void()> spoil[] = {
+      [&] { W<DatePicker>("Dt_From")->Clear(); },
+      [&] { W<DatePicker>("DT_To")->Clear(); },
+      [&] { W<QLineEdit>("Edit_SearchNip")->setText("12 3"); },
+      [&] { SetValue("FSE_AmountTo", 21474836.48); },
+      [&] { SetValue("FSE_AmountFrom", -30000000); },
+      [&] { SetDate("DT_To", QDate(2040, 1, 1)); },
+  };
+  for (size_t i = 0; i < std::size(spoil); ++i) {
+    recorder_.messages.clear();
+    Click("BCButtonFocus6");
+    SetDate("Dt_From", QDate(2025, 1, 1));
+    SetValue("FSE_AmountFrom", 0);
+    SetValue("FSE_AmountTo", 999999);
+    W<QLineEdit>("Edit_SearchNip")->clear();
+    spoil[i]();
+    Click("Button2");
+    EXPECT_EQ(recorder_.messages.size(), 1) << i;
+    EXPECT_EQ(List()->rowCount(), 0) << "the earlier result stays: " << i;
+  }
+}
+
+TEST_F(SaleFrameTest, SumsTheListedTotalsWithTwoDecimals) {
+  OpenFrame();
+  Click("BCButtonFocus7");
+  EXPECT_EQ(W<QLineEdit>("Edt_Sum")->text(), "0,00");
+
+  AddSale("A", 12.5, 1, QDate(2025, 4, 1));
+  AddSale("B", 7.25, 1, QDate(2025, 4, 1));
+  Click("BCButtonFocus7");
+  EXPECT_EQ(W<QLineEdit>("Edt_Sum")->text(), "19,75");
+
+  AddSale("C", 0.1, 1, QDate(2025, 4, 2));
+  AddSale("D", 0.2, 1, QDate(2025, 4, 2));
+  Search(QDate(2025, 4, 2), QDate(2025, 4, 2), 0, 999999, "", "");
+  Click("BCButtonFocus7");
+  EXPECT_EQ(W<QLineEdit>("Edt_Sum")->text(), "0,30");
+  EXPECT_EQ(Page(), 0);
+
+  // Reloading keeps the sum until "Sumuj" again; no thousands separator.
+  AddSale("E", 1234.5 - 19.75 - 0.3, 1, QDate(2025, 4, 3));
+  EXPECT_EQ(W<QLineEdit>("Edt_Sum")->text(), "0,30");
+  Click("BCButtonFocus7");
+  EXPECT_EQ(W<QLineEdit>("Edt_Sum")->text(), "1234,50");
+}
+
+TEST_F(SaleFrameTest, LimitsListedNewestFirstOnce) {
+  {
+    QSqlQuery q(DbConnection->Database());
+    ASSERT_TRUE(q.exec("INSERT INTO sale_limits (Date_Min, Date_Max, Amount, LimitTime) "
+                       "VALUES (1640995200, 1672531199, 100000, 2)"));
+  }
+  OpenFrame();
+  Click("BCButtonFocus9");
+  Click("BCButtonFocus9");
+  EXPECT_EQ(Page(), 3);
+  QAbstractItemModel* m = W<QTreeView>("ListView3")->model();
+  QStringList captions;
+  for (int c = 0; c < m->columnCount(); ++c) captions << m->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(captions, QStringList({"Date Poczatkowa", QString::fromUtf8("Data Końcowa"), "Limit", "Limit w czasie"}));
+  QStringList rows;
+  for (int r = 0; r < m->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < 4; ++c) cells << m->data(m->index(r, c)).toString();
+    rows << cells.join('|');
+  }
+  EXPECT_EQ(rows, QStringList({QString::fromUtf8("2026-01-01|2026-12-31|10813,5|Kwartał"),
+                               QString::fromUtf8("2025-01-01|2025-12-31|3499,5|Miesiąc"),
+                               QString::fromUtf8("2024-07-01|2024-12-31|3225|Miesiąc"),
+                               QString::fromUtf8("2024-01-01|2024-06-30|3181,5|Miesiąc"),
+                               "2022-01-01|2022-12-31|1000|"}));
+}
+
+TEST_F(SaleFrameTest, SellerDetailsRoundTripWithCrLfLineEnds) {
+  OpenFrame();
+  Click("BCButtonFocus10");
+  EXPECT_EQ(Page(), 5);
+  auto* memo = W<QPlainTextEdit>("Memo3");
+  EXPECT_TRUE(memo->toPlainText().isEmpty());
+  memo->setPlainText(QString::fromUtf8("Jan Kowalski\nul. Polna 1, 00-001 Łódź"));
+  Type("Edit1", QString::fromUtf8(" Kraków "));
+  Click("Button3");
+  const QString stored = QString::fromUtf8("Jan Kowalski\r\nul. Polna 1, 00-001 Łódź\r\n");
+  EXPECT_EQ(ReadSetting("Seller"), stored);
+  EXPECT_EQ(ReadSetting("Doc_City"), QString::fromUtf8(" Kraków "));
+
+  // Unsaved edits are replaced, twice in a row shows the lines once, and saving again keeps the text.
+  memo->setPlainText("x");
+  Click("BCButtonFocus10");
+  Click("BCButtonFocus10");
+  EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("Jan Kowalski\nul. Polna 1, 00-001 Łódź"));
+  EXPECT_EQ(memo->document()->blockCount(), 2);
+  Click("Button3");
+  EXPECT_EQ(ReadSetting("Seller"), stored);
+
+  memo->clear();
+  W<QLineEdit>("Edit1")->clear();
+  Click("Button3");
+  EXPECT_EQ(ReadSetting("Seller"), "");
+  EXPECT_EQ(ReadSetting("Doc_City"), "");
+}
+
+TEST_F(SaleFrameTest, SearchRangePickersCarryIntoTheNextPart) {
+  OpenFrame();
+  auto* from = W<DatePicker>("Dt_From");
+  from->SetDate(QDate(2025, 1, 31));
+  from->setCurrentSection(QDateTimeEdit::DaySection);
+  from->stepBy(1);
+  EXPECT_EQ(from->Date(), QDate(2025, 2, 1));
+  from->SetDate(QDate(2025, 12, 15));
+  from->setCurrentSection(QDateTimeEdit::MonthSection);
+  from->stepBy(1);
+  EXPECT_EQ(from->Date(), QDate(2026, 1, 15));
+}
