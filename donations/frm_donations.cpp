@@ -213,6 +213,7 @@ void TFrame_Donations::BuildSearchPage() {
   Edit_Search_Source = Edit(QStringLiteral("Edit_Search_Source"), Page1);
   Button2 = PageButton(QStringLiteral("Button2"), QStringLiteral("Szukaj"), Page1);
 
+  // Four compact rows, so the page fits the client area at the window's first size.
   grid->addWidget(WhiteLabel(QStringLiteral("Data"), Page1), 0, 0);
   grid->addWidget(WhiteLabel(QStringLiteral("Od"), Page1), 0, 1);
   grid->addWidget(Dt_From, 0, 2);
@@ -221,17 +222,15 @@ void TFrame_Donations::BuildSearchPage() {
   grid->addWidget(WhiteLabel(QStringLiteral("Kwota"), Page1), 1, 0);
   grid->addWidget(FSE_AmountFrom, 1, 2);
   grid->addWidget(FSE_AmountTo, 1, 4);
-  grid->addWidget(Button2, 3, 2);
+  grid->addWidget(WhiteLabel(QStringLiteral("Nazwa"), Page1), 2, 0);
+  grid->addWidget(Edit_SearchName, 2, 1, 1, 2);
+  grid->addWidget(WhiteLabel(QStringLiteral("E-Mail"), Page1), 2, 3);
+  grid->addWidget(Edit_SearchMail, 2, 4);
+  grid->addWidget(WhiteLabel(QStringLiteral("Źródło"), Page1), 3, 0);
+  grid->addWidget(Edit_Search_Source, 3, 1, 1, 2);
+  grid->addWidget(Button2, 3, 4);
 
-  grid->addWidget(WhiteLabel(QStringLiteral("Nazwa"), Page1), 0, 6);
-  grid->addWidget(Edit_SearchName, 0, 7);
-  grid->addWidget(WhiteLabel(QStringLiteral("E-Mail"), Page1), 1, 6);
-  grid->addWidget(Edit_SearchMail, 1, 7);
-  grid->addWidget(WhiteLabel(QStringLiteral("Źródło"), Page1), 2, 6);
-  grid->addWidget(Edit_Search_Source, 2, 7);
-
-  grid->setColumnMinimumWidth(5, Dp(24));
-  grid->setColumnStretch(7, 1);
+  grid->setColumnStretch(5, 1);
   grid->setRowStretch(4, 1);
 }
 
