@@ -422,12 +422,10 @@ void TFrame_Sale::BCButtonFocus6Click() {
 }
 
 void TFrame_Sale::BCButtonFocus7Click() {
-  // Adds what the list shows, as the list shows it.
+  // Adds what the list shows, each "Razem" as its text reads.
   double sum = 0.0;
   const int rows = salesModel_->rowCount();
-  for (int i = 0; i < rows; ++i) {
-    if (const std::optional<double> v = enc::ParseNumber(salesModel_->CellText(i, SalesModel::ColTotal))) sum += *v;
-  }
+  for (int i = 0; i < rows; ++i) sum += salesModel_->CellNumber(i, SalesModel::ColTotal);
   Edt_Sum->setText(enc::FixedNumber(sum, 2));
 }
 

@@ -53,6 +53,22 @@ void SalesModel::Reset(std::vector<SaleRow> rows) {
 
 QString SalesModel::CellText(int row, int column) const { return SaleCellText(Row(row), column); }
 
+double SalesModel::CellNumber(int row, int column) const {
+  const SaleRow& r = Row(row);
+  qint64 value = 0;
+  double scale = 1.0;
+  switch (column) {
+    case ColId: value = r.id; break;
+    case ColAmount: value = r.amount; scale = 100.0; break;
+    case ColQuantity: value = r.quantity; scale = 1000.0; break;
+    case ColTotal: value = r.totalGrosz; scale = 100.0; break;
+    default: return enc::ParseNumber(CellText(row, column)).value_or(0.0);
+  }
+  constexpr qint64 kExact = 1000000000000000LL;  // 10^15: up to 15 significant digits
+  if (value > -kExact && value < kExact) return static_cast<double>(value) / scale;
+  return enc::ParseNumber(CellText(row, column)).value_or(0.0);
+}
+
 void SalesModel::SetChecked(int row, bool checked) {
   SaleRow& r = rows_[static_cast<size_t>(row)];
   if (r.checked == checked) return;

@@ -37,6 +37,9 @@ class SalesModel : public QAbstractTableModel {
   const SaleRow& Row(int row) const { return rows_[static_cast<size_t>(row)]; }
   // The text of a cell as the list shows it.
   QString CellText(int row, int column) const;
+  // The number a numeric cell's text reads as under the same locale. Values of up to 15 digits
+  // come back from their text exactly, so those skip making and reading the text.
+  double CellNumber(int row, int column) const;
   bool IsChecked(int row) const { return Row(row).checked; }
   void SetChecked(int row, bool checked);
 

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "sale/sales_model.h"
 #include "store/db_store.h"
+#include "store/encodings.h"
 
 namespace {
 class SalesModelTest : public DataFolderTest {
@@ -91,4 +92,28 @@ TEST(SalesModel, CheckMarksOnTheFirstColumnOnlyAndClearedByAReset) {
   EXPECT_FALSE(model.IsChecked(2));
   model.Clear();
   EXPECT_EQ(model.rowCount(), 0);
+}
+
+// The sum reads numbers without making every text; they must be what the texts read back.
+TEST(SalesModel, CellNumbersAreWhatTheTextsReadBack) {
+  const qint64 values[] = {0,     1,      -1,      10,        125,           1999,          2998,
+                           41092, -29985, 99999999, 2147483647, -2147483648LL, 123456789012345LL,
+                           999999999999999LL, 1000000000000000LL, 4611686014132420LL, -4611686014132420LL};
+  std::vector<SaleRow> rows;
+  for (qint64 v : values) {
+    SaleRow r;
+    r.id = v < 0 ? -v : v;
+    r.amount = v;
+    r.quantity = v;
+    r.totalGrosz = v;
+    rows.push_back(r);
+  }
+  SalesModel model;
+  model.Reset(rows);
+  for (int i = 0; i < model.rowCount(); ++i)
+    for (int c : {SalesModel::ColAmount, SalesModel::ColQuantity, SalesModel::ColTotal}) {
+      const std::optional<double> fromText = enc::ParseNumber(model.CellText(i, c));
+      ASSERT_TRUE(fromText.has_value()) << model.CellText(i, c).toStdString();
+      EXPECT_EQ(model.CellNumber(i, c), *fromText) << values[i] << " column " << c;
+    }
 }
