@@ -4,7 +4,7 @@
 #include <QLocale>
 
 namespace {
-// The system's short date format with leading zeros and four-digit years.
+// The system's short date format with numeric parts, leading zeros and four-digit years.
 QString ShortFormatWithLeadingZeros() {
   QString f = QLocale().dateFormat(QLocale::ShortFormat);
   QString out;
@@ -14,7 +14,7 @@ QString ShortFormatWithLeadingZeros() {
     while (i + n < f.size() && f[i + n] == c) ++n;
     if (c == QLatin1Char('d') && n <= 2)
       out += QStringLiteral("dd");
-    else if (c == QLatin1Char('M') && n <= 2)
+    else if (c == QLatin1Char('M'))  // month names too: the parts are numbers
       out += QStringLiteral("MM");
     else if (c == QLatin1Char('y'))
       out += QStringLiteral("yyyy");
