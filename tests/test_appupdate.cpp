@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWidget>
+#include <memory>
+
+#include "app/desktop.h"
+#include "app/dialogs.h"
+#include "app/errors.h"
+#include "app/guard.h"
+#include "buildinfo.h"
+#include "update/appupdate.h"
+
+namespace {
+
+const QString kRunning = QStringLiteral("1.0.2510.26");
+constexpr int kTimeoutMs = 400;
+
+QString Platform() {
+  return QString::fromUtf8(buildinfo::kPlatform);
+}
+QString OtherPlatform() {
+  return Platform() == QLatin1String("Win64_x86_64") ? QStringLiteral("Linux_x86_64") : QStringLiteral("Win64_x86_64");
+}
+
+QByteArray Entry(const QString& platform, const QString& address, const QString& version, const QString& notes) {
+  return QStringLiteral("<platform name=\"%1\" url=\"%2\" version=\"%3\">%4</platform>")
+      .arg(platform, address, version, notes)
+      .toUtf8();
+}
+
+QByteArray Feed(const QByteArray& entries, const QByteArray& application = "218") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<updates>\n  <application id=\"" + application + "\">\n    " +
+         entries + "\n  </application>\n</updates>\n";
+}
+
+QByteArray HttpResponse(int status, const QByteArray& body, const QByteArray& extraHeaders = {}) {
+  return "HTTP/1.1 " + QByteArray::number(status) +
+         " X\r\nContent-Type: application/xml\r\nContent-Length: " + QByteArray::number(body.size()) +
+         "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
+}
+
+// Answers every request on 127.0.0.1 with one fixed response; an empty response means it never answers.
+class FeedServer {
+ public:
+  explicit FeedServer(QByteArray response) : response_(std::move(response)) {
+    EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          const QByteArray request = socket->readAll();
+          requests_ << QString::fromLatin1(request.left(request.indexOf("\r\n")));
+          if (response_.isEmpty()) return;
+          socket->write(response_);
+          if (!keepOpen_) socket->disconnectFromHost();
+        });
+      }
+    });
+  }
+  QString Url() const { return QStringLiteral("http://127.0.0.1:%1/update_v3.xml").arg(server_.serverPort()); }
+  QStringList Requests() const { return requests_; }
+  void KeepOpen() { keepOpen_ = true; }
+
+ private:
+  QTcpServer server_;
+  QByteArray response_;
+  QStringList requests_;
+  bool keepOpen_ = false;
+};
+
+// What the intercepted dialog showed.
+struct Shown {
+  QString version;
+  QString notes;
+};
+
+class AppUpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dialogs::SetRecorder(&recorder_);
+    SetRunningVersion(kRunning);
+    SetFeedTimeoutMs(kTimeoutMs);
+    SetDownloadAddress(QString());
+    previousOpener_ = desktop::SetOpener([this](const QUrl& url) {
+      opened_ << url;
+      return true;
+    });
+    recorder_.onDialog = [this](QDialog* dialog) {
+      shown_.push_back({dialog->findChild<QLabel*>(QStringLiteral("Lbl_FeedVersion"))->text(),
+                        dialog->findChild<QPlainTextEdit*>(QStringLiteral("Memo_ReleaseNotes"))->toPlainText()});
+      return int(QDialog::Rejected);
+    };
+  }
+  void TearDown() override {
+    dialogs::SetRecorder(nullptr);
+    dialogs::SetParentWindow(nullptr);
+    desktop::SetOpener(previousOpener_);
+    SetFeedUrl(QString::fromUtf8(buildinfo::kFeedUrl));
+    SetRunningVersion(QString());
+    SetFeedTimeoutMs(0);
+  }
+  // The check as the main window runs it, behind the error boundary; returns its duration in ms.
+  qint64 RunCheck(const QString& url) {
+    SetFeedUrl(url);
+    QElapsedTimer timer;
+    timer.start();
+    RunGuarded([] { CheckForUpdate(218); });
+    return timer.elapsed();
+  }
+
+  dialogs::Recorder recorder_;
+  std::vector<Shown> shown_;
+  QList<QUrl> opened_;
+  desktop::Opener previousOpener_;
+};
+
+TEST(AppUpdateVersion, FeedIsNewerOnlyWhenItsFirstDifferingFieldIsGreater) {
+  const struct {
+    const char* feed;
+    bool newer;
+  } cases[] = {
+      {"1.0.2511.3", true},     {"1.0.2510.27", true},  {"1.1.0.0", true},      {"2.0.0.0", true},
+      {"1.0.2509.30", false},   {"1.0.2510.26", false}, {"1.0.2510.20", false}, {"0.0.0.0", false},
+      {"0.9.9999.9999", false}, {"1.0.10000.0", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsNewerVersion(QString::fromLatin1(c.feed), kRunning), c.newer) << c.feed;
+}
+
+TEST(AppUpdateVersion, TextThatIsNotFourIntegerFieldsRaisesAnError) {
+  for (const char* bad : {"", "1.0.2510", "1.0.2510.26.1", "1.0.x.26", "-1.0.0.0", " 1.0.0.0", "1.0.0.0\n", "1..0.0"}) {
+    EXPECT_FALSE(IsVersionText(QString::fromLatin1(bad))) << bad;
+    EXPECT_THROW(IsNewerVersion(QString::fromLatin1(bad), kRunning), AppError) << bad;
+    EXPECT_THROW(IsNewerVersion(kRunning, QString::fromLatin1(bad)), AppError) << bad;
+  }
+}
+
+TEST(AppUpdateFeedReader, ReadsEntriesByNestingAndAttributePosition) {
+  const QString p = Platform();
+  const struct {
+    const char* what;
+    QByteArray body;
+    QString version, address, notes;
+  } cases[] = {
+      {"one matching entry", Feed(Entry(p, "https://a/1", "1.0.2511.3", "Fixes")), "1.0.2511.3", "https://a/1",
+       "Fixes"},
+      {"two matching entries: the second wins",
+       Feed(Entry(p, "https://a/1", "1.0.2511.3", "First") + Entry(p, "https://a/2", "1.0.2512.1", "Second")),
+       "1.0.2512.1", "https://a/2", "Second"},
+      {"an entry with empty content does not replace earlier notes",
+       Feed(Entry(p, "https://a/1", "1.0.2511.3", "First") + Entry(p, "https://a/2", "1.0.2512.1", "")), "1.0.2512.1",
+       "https://a/2", "First"},
+      {"the only entry is empty", Feed(Entry(p, "https://a/1", "1.0.2511.3", "")), "1.0.2511.3", "https://a/1", ""},
+      {"no entry for this platform", Feed(Entry(OtherPlatform(), "https://a/1", "9.0.0.0", "x")), "0.0.0.0", "", ""},
+      {"platform name compared case-sensitively", Feed(Entry(p.toLower(), "https://a/1", "9.0.0.0", "x")), "0.0.0.0",
+       "", ""},
+      {"application number compared as text", Feed(Entry(p, "https://a/1", "9.0.0.0", "x"), "0218"), "0.0.0.0", "", ""},
+      {"other applications are passed over",
+       "<u><a id=\"219\">" + Entry(p, "https://b", "9.0.0.0", "other") + "</a><a id=\"218\">" +
+           Entry(p, "https://a", "1.0.2511.3", "mine") + "</a><a id=\"217\">" + Entry(p, "https://c", "8.0.0.0", "x") +
+           "</a></u>",
+       "1.0.2511.3", "https://a", "mine"},
+      // Element and attribute names mean nothing; only positions do.
+      {"attributes taken by position, not name",
+       "<x><y zeta=\"218\" alpha=\"0\"><q version=\"" + p.toUtf8() +
+           "\" name=\"https://a/pos\" url=\"1.0.2511.3\" a=\"9.9.9.9\" b=\"c\" z=\"d\">n</q></y></x>",
+       "1.0.2511.3", "https://a/pos", "n"},
+      {"unexpected nodes and short entries are skipped",
+       "<u><!-- c --><?pi x?>text<a/><a id=\"218\"><!-- c -->" + Entry(p, "https://a/ok", "1.0.2511.3", "ok") +
+           "<p n=\"" + p.toUtf8() + "\" u=\"https://short\"/>" + Entry(p, "https://bad", "1.0.2512", "three fields") +
+           Entry(p, "https://bad", "1.0.x.1", "not a number") + Entry(p, "https://bad", "", "empty") +
+           "<b><c/></b>text</a></u>",
+       "1.0.2511.3", "https://a/ok", "ok"},
+      {"notes are the entry's text, entities and CDATA decoded, comments left out",
+       Feed("<p a=\"" + p.toUtf8() +
+            "\" b=\"https://a\" c=\"1.0.2511.3\"><!-- x -->Line 1 &amp; &lt;b&gt;\n<![CDATA[<i>2</i>]]></p>"),
+       "1.0.2511.3", "https://a", "Line 1 & <b>\n<i>2</i>"},
+  };
+  for (const auto& c : cases) {
+    const UpdateFeed feed = ParseUpdateFeed(c.body, QStringLiteral("218"), p);
+    EXPECT_EQ(feed.version, c.version) << c.what;
+    EXPECT_EQ(feed.downloadAddress, c.address) << c.what;
+    EXPECT_EQ(feed.releaseNotes, c.notes) << c.what;
+  }
+}
+
+TEST(AppUpdateFeedReader, BodyThatIsNotWellFormedXmlRaisesAnError) {
+  for (const QByteArray& body : {QByteArray("not xml"), QByteArray(""), QByteArray("<u><a id=\"218\"></u>"),
+                                 Feed(Entry(Platform(), "https://a", "1.0.2511.3", "x")) + "<second-root/>"})
+    EXPECT_THROW(ParseUpdateFeed(body, QStringLiteral("218"), Platform()), AppError) << body.constData();
+}
+
+// A well-formed body of deep nesting is not a feed; it must not stall the start.
+TEST(AppUpdateFeedReader, DeeplyNestedBodyIsPassedOverQuickly) {
+  const QByteArray body = Feed(Entry(Platform(), "https://a", "1.0.2511.3", "x") + QByteArray("<n>").repeated(100000) +
+                               QByteArray("</n>").repeated(100000));
+  EXPECT_EQ(ParseUpdateFeed(body, QStringLiteral("218"), Platform()).version, "0.0.0.0");
+}
+
+TEST_F(AppUpdateTest, NewerBuildForThisPlatformShowsTheDialog) {
+  const QByteArray feed = Feed(Entry(OtherPlatform(), "https://dl/win", "9.0.0.0", "Windows") +
+                               Entry(Platform(), "https://dl/linux", "1.0.2511.3", "Faster &lt;b&gt;start&lt;/b&gt;"));
+  FeedServer server(HttpResponse(200, feed));
+  RunCheck(server.Url());
+  EXPECT_EQ(server.Requests(), QStringList{"GET /update_v3.xml HTTP/1.1"});
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].version, "1.0.2511.3");
+  EXPECT_EQ(shown_[0].notes, "Faster <b>start</b>");
+  EXPECT_EQ(DownloadAddress(), "https://dl/linux");
+  EXPECT_TRUE(recorder_.errors.isEmpty());
+}
+
+TEST_F(AppUpdateTest, NothingIsShownOrReportedWhenThereIsNoNewerBuildOrNoFeed) {
+  const QByteArray newer = Feed(Entry(Platform(), "https://dl", "1.0.2511.3", "x"));
+  const QByteArray big = Feed(Entry(Platform(), "https://dl", "1.0.2511.3", QString(kMaxFeedBytes, QLatin1Char('x'))));
+  const struct {
+    const char* what;
+    QByteArray response;  // empty: the server never answers
+    bool keepOpen = false;
+  } cases[] = {
+      {"no entry for this platform", HttpResponse(200, Feed(Entry(OtherPlatform(), "https://dl", "9.0.0.0", "x")))},
+      {"equal version", HttpResponse(200, Feed(Entry(Platform(), "https://dl", "1.0.2510.26", "x")))},
+      {"older build", HttpResponse(200, Feed(Entry(Platform(), "https://dl", "1.0.2509.30", "x")))},
+      {"status 301", HttpResponse(301, newer, "Location: /update_v3.xml\r\n")},
+      {"status 404", HttpResponse(404, newer)},
+      {"status 500", HttpResponse(500, newer)},
+      {"body over 1 MiB", HttpResponse(200, big)},
+      {"body over 1 MiB without a length",
+       "HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nConnection: close\r\n\r\n" + big},
+      {"headers, then part of the body, then silence",
+       "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + newer.left(newer.size() / 2), true},
+      {"a server that never answers", QByteArray()},
+  };
+  for (const auto& c : cases) {
+    FeedServer server(c.response);
+    if (c.keepOpen) server.KeepOpen();
+    const qint64 elapsed = RunCheck(server.Url());
+    EXPECT_EQ(server.Requests().size(), 1) << c.what;
+    EXPECT_LT(elapsed, kTimeoutMs + 1000) << c.what;
+    EXPECT_TRUE(shown_.empty()) << c.what;
+    EXPECT_TRUE(recorder_.errors.isEmpty()) << c.what << ": " << recorder_.errors.join('\n').toStdString();
+    shown_.clear();
+    recorder_.errors.clear();
+  }
+}
+
+TEST_F(AppUpdateTest, UnreachableServerShowsNothing) {
+  quint16 port = 0;
+  {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    port = closed.serverPort();
+  }
+  const qint64 elapsed = RunCheck(QStringLiteral("http://127.0.0.1:%1/update_v3.xml").arg(port));
+  EXPECT_LT(elapsed, kTimeoutMs + 1000);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(recorder_.errors.isEmpty());
+}
+
+TEST_F(AppUpdateTest, FeedThatIsNotXmlReachesTheErrorBoundary) {
+  FeedServer server(HttpResponse(200, "<html><body>Service unavailable"));
+  RunCheck(server.Url());
+  EXPECT_TRUE(shown_.empty());
+  ASSERT_EQ(recorder_.errors.size(), 1);
+  EXPECT_TRUE(recorder_.errors[0].contains("XML")) << recorder_.errors[0].toStdString();
+}
+
+TEST_F(AppUpdateTest, DialogIsModalFixedAndCentredOverTheMainWindow) {
+  QWidget mainWindow;
+  mainWindow.setGeometry(200, 150, 1000, 700);
+  dialogs::SetParentWindow(&mainWindow);
+  QDialog* seen = nullptr;
+  QRect geometry;
+  recorder_.onDialog = [&](QDialog* dialog) {
+    seen = dialog;
+    geometry = dialog->geometry();
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_EQ(dialog->minimumSize(), QSize(500, 300));
+    EXPECT_EQ(dialog->maximumSize(), QSize(500, 300));
+    EXPECT_EQ(dialog->windowTitle(), "Update");
+    EXPECT_EQ(dialog->findChild<QLabel*>("Lbl_Question")->text(),
+              "Would you like to download and install this update?");
+    return int(QDialog::Rejected);
+  };
+  ShowUpdateDialog(QStringLiteral("1.0.2511.3"), QStringLiteral("notes"));
+  ASSERT_NE(seen, nullptr);
+  EXPECT_LE((geometry.center() - mainWindow.frameGeometry().center()).manhattanLength(), 2);
+}
+
+TEST_F(AppUpdateTest, DownloadOpensOnlyWebAddressesAndEveryButtonCloses) {
+  const struct {
+    const char* button;
+    const char* address;
+    bool opens;
+    int result;
+  } cases[] = {
+      {"Button_Download", "https://quillmoor.pl/dl/tallyrook.tar.gz", true, QDialog::Accepted},
+      {"Button_Download", "http://quillmoor.pl/dl", true, QDialog::Accepted},
+      {"Button_Download", "file:///etc/passwd", false, QDialog::Accepted},
+      {"Button_Download", "javascript:alert(1)", false, QDialog::Accepted},
+      {"Button_Download", "ftp://quillmoor.pl/dl", false, QDialog::Accepted},
+      {"Button_Download", "", false, QDialog::Accepted},
+      {"Button_No", "https://quillmoor.pl/dl", false, QDialog::Rejected},
+      {"Button_Cancel", "https://quillmoor.pl/dl", false, QDialog::Rejected},
+  };
+  for (const auto& c : cases) {
+    SetDownloadAddress(QString::fromLatin1(c.address));
+    opened_.clear();
+    int result = -1;
+    recorder_.onDialog = [&](QDialog* dialog) {
+      dialog->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+      result = dialog->result();
+      return result;
+    };
+    ShowUpdateDialog(QStringLiteral("1.0.2511.3"), QString());
+    EXPECT_EQ(result, c.result) << c.button << " " << c.address;
+    if (c.opens)
+      EXPECT_EQ(opened_, QList<QUrl>{QUrl(QString::fromLatin1(c.address))}) << c.address;
+    else
+      EXPECT_TRUE(opened_.isEmpty()) << c.button << " " << c.address;
+  }
+}
+
+}  // namespace
