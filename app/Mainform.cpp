@@ -307,6 +307,8 @@ Frame* Tf_AppForm::OpenFrame(QPointer<Frame>& reference) {
   auto* frame = new Frame(this);
   reference = frame;
   ScrollBox1->setWidget(frame);
+  // Frames come after the window was styled; give them the same dark look.
+  ApplyDarkStyle(frame);
   frame->setVisible(true);
   return frame;
 }

@@ -101,7 +101,7 @@ class AppUpdateTest : public ::testing::Test {
     dialogs::SetRecorder(nullptr);
     dialogs::SetParentWindow(nullptr);
     desktop::SetOpener(previousOpener_);
-    SetFeedUrl(QString::fromUtf8(buildinfo::kFeedUrl));
+    SetFeedUrl(QString());  // as the test main leaves it: no real server
     SetRunningVersion(QString());
     SetFeedTimeoutMs(0);
   }

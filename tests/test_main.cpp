@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "app/dialogs.h"
+#include "update/update_feed.h"
 
 namespace {
 QtMessageHandler g_previous = nullptr;
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   g_previous = qInstallMessageHandler(FilterMessages);
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+  // No test reaches out to the real update server; the update tests start their own.
+  SetFeedUrl(QString());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -60,7 +60,7 @@ std::optional<QList<ElementInfo>> ScanElements(const QByteArray& body) {
     }
   }
   if (reader.hasError())
-    throw AppError(QStringLiteral("The update feed is not a valid XML document: %1 (line %2, column %3)")
+    throw AppError(QStringLiteral("Plik aktualizacji nie jest poprawnym dokumentem XML: %1 (wiersz %2, kolumna %3)")
                        .arg(reader.errorString())
                        .arg(reader.lineNumber())
                        .arg(reader.columnNumber()));
@@ -85,7 +85,7 @@ std::optional<QString> EntryText(const QDomElement& entry) {
 }
 
 QStringList VersionFields(const QString& version) {
-  if (!IsVersionText(version)) throw AppError(QStringLiteral("\"%1\" is not a version number.").arg(version));
+  if (!IsVersionText(version)) throw AppError(QStringLiteral("„%1” nie jest numerem wersji.").arg(version));
   return version.split(QLatin1Char('.'));
 }
 }  // namespace
@@ -121,7 +121,7 @@ UpdateFeed ParseUpdateFeed(const QByteArray& body, const QString& applicationNum
   int line = 0;
   int column = 0;
   if (!document.setContent(body, &error, &line, &column))
-    throw AppError(QStringLiteral("The update feed is not a valid XML document: %1 (line %2, column %3)")
+    throw AppError(QStringLiteral("Plik aktualizacji nie jest poprawnym dokumentem XML: %1 (wiersz %2, kolumna %3)")
                        .arg(error)
                        .arg(line)
                        .arg(column));
