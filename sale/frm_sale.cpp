@@ -1,6 +1,7 @@
 #include "sale/frm_sale.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -93,6 +94,8 @@ th { background: #EAEAEA; }
 
 constexpr int kFieldHeight = 38;   // design height of the page's fields
 constexpr int kButtonHeight = 40;  // and of its buttons
+// Qt's date edit needs more room than 122 for its text beside the drop-down button.
+constexpr int kPickerWidth = 160;
 
 QLabel* AddLabel(QWidget* page, const char* name, const QString& text, int x, int y) {
   auto* l = new QLabel(text, page);
@@ -166,7 +169,8 @@ class UpdatesSuspended {
 
 TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Frame_Sale"));
-  setMinimumSize(Dp(1154), Dp(600));
+  // Wide enough for the toolbar and the widest page; the client area scrolls below that.
+  setMinimumSize(Dp(900), Dp(560));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -219,7 +223,11 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
     b->setObjectName(QString::fromLatin1(name));
     b->SetGlyph(glyphs::ImageList2(glyph));
     b->SetGlyphAtLeft(true);
-    b->setFixedSize(Dp(width), Dp(36));
+    // Fonts wider than the design's would push the caption into the glyph: widen just enough.
+    const int needed = b->fontMetrics().horizontalAdvance(caption) +
+                       qRound(b->fontMetrics().height() * 0.5) +
+                       static_cast<int>(glyphs::ImageList2(glyph).deviceIndependentSize().width());
+    b->setFixedSize(std::max(Dp(width), needed), Dp(36));
     toolbarLayout->addWidget(b);
     return b;
   };
@@ -280,51 +288,51 @@ void TFrame_Sale::BuildPage1() {
     (*picker)->SetPartOrder(DatePicker::PartOrder::YearMonthDay);
     SetDarkField(*picker);
   }
-  Place(Dt_From, "Dt_From", 60, 36, 122, 34);
-  Place(DT_To, "DT_To", 60, 72, 122, 34);
+  Place(Dt_From, "Dt_From", 60, 36, kPickerWidth, 34);
+  Place(DT_To, "DT_To", 60, 72, kPickerWidth, 34);
   Dt_From->SetDate(QDate(2025, 1, 1));
   DT_To->SetDate(QDate::currentDate());
 
-  AddLabel(p, "Label11", QStringLiteral("Kwota"), 210, 6);
-  FSE_AmountFrom = Place(new FloatSpinEdit(2, p), "FSE_AmountFrom", 210, 36, 156, 34);
-  FSE_AmountTo = Place(new FloatSpinEdit(2, p), "FSE_AmountTo", 210, 72, 156, 34);
+  AddLabel(p, "Label11", QStringLiteral("Kwota"), 240, 6);
+  FSE_AmountFrom = Place(new FloatSpinEdit(2, p), "FSE_AmountFrom", 240, 36, 156, 34);
+  FSE_AmountTo = Place(new FloatSpinEdit(2, p), "FSE_AmountTo", 240, 72, 156, 34);
   FSE_AmountFrom->setValue(0);
   FSE_AmountTo->setValue(999999);
   SetDarkField(FSE_AmountFrom);
   SetDarkField(FSE_AmountTo);
 
-  AddLabel(p, "Label12", QStringLiteral("Nazwa"), 390, 6);
-  Edit_SearchName = Place(new TEdit(p), "Edit_SearchName", 390, 36, 192, 34);
+  AddLabel(p, "Label12", QStringLiteral("Nazwa"), 414, 6);
+  Edit_SearchName = Place(new TEdit(p), "Edit_SearchName", 414, 36, 192, 34);
   SetDarkField(Edit_SearchName);
-  AddLabel(p, "Lbl_NIP", QStringLiteral("NIP"), 606, 6);
-  Edit_SearchNip = Place(new TEdit(p), "Edit_SearchNip", 606, 36, 192, 34);
+  AddLabel(p, "Lbl_NIP", QStringLiteral("NIP"), 624, 6);
+  Edit_SearchNip = Place(new TEdit(p), "Edit_SearchNip", 624, 36, 192, 34);
   MakeNipField(Edit_SearchNip);
   SetDarkField(Edit_SearchNip);
-  Button2 = AddButton(p, "Button2", QStringLiteral("Szukaj"), 606, 76, 192);
+  Button2 = AddButton(p, "Button2", QStringLiteral("Szukaj"), 624, 76, 192);
 }
 
 void TFrame_Sale::BuildPage2() {
   QWidget* p = Page2;
   AddLabel(p, "Label2", QStringLiteral("Data"), 12, 6);
-  Dt_NewDate = Place(new DatePicker(p), "Dt_NewDate", 12, 36, 122);
+  Dt_NewDate = Place(new DatePicker(p), "Dt_NewDate", 12, 36, kPickerWidth);
   Dt_NewDate->SetRange(QDate(2018, 1, 1), QDate(2050, 12, 31));
   Dt_NewDate->SetPartOrder(DatePicker::PartOrder::SystemShort);
   SetDarkField(Dt_NewDate);
 
-  AddLabel(p, "Label4", QStringLiteral("Kwota"), 152, 6);
-  FSE_NewAmount = Place(new FloatSpinEdit(2, p), "FSE_NewAmount", 152, 36, 156);
+  AddLabel(p, "Label4", QStringLiteral("Kwota"), 190, 6);
+  FSE_NewAmount = Place(new FloatSpinEdit(2, p), "FSE_NewAmount", 190, 36, 156);
   SetDarkField(FSE_NewAmount);
-  AddLabel(p, "Label14", QStringLiteral("Ilość"), 326, 6);
-  SP_Quantity = Place(new FloatSpinEdit(3, p), "SP_Quantity", 326, 36, 108);
+  AddLabel(p, "Label14", QStringLiteral("Ilość"), 364, 6);
+  SP_Quantity = Place(new FloatSpinEdit(3, p), "SP_Quantity", 364, 36, 108);
   SetDarkField(SP_Quantity);
 
-  AddLabel(p, "Label17", QStringLiteral("Jednostka'"), 452, 6);
-  ComboBox2 = Place(new TComboBox(p), "ComboBox2", 452, 36, 276);
+  AddLabel(p, "Label17", QStringLiteral("Jednostka'"), 490, 6);
+  ComboBox2 = Place(new TComboBox(p), "ComboBox2", 490, 36, 276);
   ComboBox2->setEditable(true);
   ComboBox2->addItems({QStringLiteral("Sztuka"), QStringLiteral("Metr"), QStringLiteral("Litr")});
   ComboBox2->setCurrentIndex(0);
-  AddLabel(p, "Label3", QStringLiteral("Vat"), 746, 6);
-  ComboBox1 = Place(new TComboBox(p), "ComboBox1", 746, 36, 100);
+  AddLabel(p, "Label3", QStringLiteral("Vat"), 784, 6);
+  ComboBox1 = Place(new TComboBox(p), "ComboBox1", 784, 36, 100);
   ComboBox1->setEditable(true);  // shows its text without holding an item
   ComboBox1->setEditText(QStringLiteral("0"));
   ComboBox1->setEnabled(false);
@@ -343,14 +351,14 @@ void TFrame_Sale::BuildPage2() {
 void TFrame_Sale::BuildPage3() {
   QWidget* p = Page3;
   AddLabel(p, "Label6", QStringLiteral("Data"), 12, 6);
-  Dt_Doc = Place(new DatePicker(p), "Dt_Doc", 12, 36, 122);
+  Dt_Doc = Place(new DatePicker(p), "Dt_Doc", 12, 36, kPickerWidth);
   Dt_Doc->SetRange(QDate(2018, 1, 1), QDate(2050, 12, 31));
   Dt_Doc->SetPartOrder(DatePicker::PartOrder::SystemShort);
   SetDarkField(Dt_Doc);
-  AddLabel(p, "Label13", QStringLiteral("Dane nabywcy"), 152, 6);
-  Memo1 = Place(new QPlainTextEdit(p), "Memo1", 152, 36, 328, 135);
-  Button4 = AddButton(p, "Button4", QStringLiteral("Przypisz do transakcji"), 500, 36, 280);
-  Button5 = AddButton(p, "Button5", QStringLiteral("Wyświetl"), 500, 84, 280);
+  AddLabel(p, "Label13", QStringLiteral("Dane nabywcy"), 190, 6);
+  Memo1 = Place(new QPlainTextEdit(p), "Memo1", 190, 36, 328, 135);
+  Button4 = AddButton(p, "Button4", QStringLiteral("Przypisz do transakcji"), 538, 36, 280);
+  Button5 = AddButton(p, "Button5", QStringLiteral("Wyświetl"), 538, 84, 280);
   CheckBox1 = new TVYRCheckbox(p);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->SetCheckBoxStyle(TVYRCheckbox::ToogleButton_Left);
@@ -359,7 +367,7 @@ void TFrame_Sale::BuildPage3() {
   CheckBox1->SetFixedControlHeight(Dp(36));
   CheckBox1->SetChecked(false);
   CheckBox1->setEnabled(false);
-  CheckBox1->setGeometry(Dp(500), Dp(134), Dp(200), Dp(36));
+  CheckBox1->setGeometry(Dp(538), Dp(134), Dp(200), Dp(36));
 }
 
 void TFrame_Sale::BuildPage4() {
@@ -379,7 +387,12 @@ void TFrame_Sale::BuildPage4() {
   ListView3->setModel(limitsModel_);
   ListView3->header()->setStretchLastSection(true);
   const int widths[] = {150, 150, 150, 700};
-  for (int c = 0; c < 4; ++c) ListView3->setColumnWidth(c, Dp(widths[c]));
+  // A caption wider in this font than in the design's keeps its whole text.
+  for (int c = 0; c < 4; ++c) {
+    const QString caption = limitsModel_->headerData(c, Qt::Horizontal).toString();
+    const int needed = ListView3->header()->fontMetrics().horizontalAdvance(caption) + Dp(24);
+    ListView3->setColumnWidth(c, std::max(Dp(widths[c]), needed));
+  }
   auto* l = new QVBoxLayout(Page4);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(ListView3);

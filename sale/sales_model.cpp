@@ -7,12 +7,13 @@
 #include "store/encodings.h"
 
 namespace {
+// Design widths; "Ilość" is wider than the design's 50 so that "1,001" is not cut short.
 struct ColumnInfo {
   const char16_t* caption;
   int width;
 };
 constexpr ColumnInfo kColumns[SalesModel::ColumnCount] = {
-    {u"ID", 90},     {u"Data", 120}, {u"Kwota", 100},   {u"Ilość", 50},    {u"Razem", 100},
+    {u"ID", 90},     {u"Data", 120}, {u"Kwota", 100},   {u"Ilość", 70},    {u"Razem", 100},
     {u"Vat", 50},    {u"Produkt", 200}, {u"NIP", 150}, {u"Rachunek", 100},
 };
 }  // namespace
