@@ -1,0 +1,113 @@
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
+
+#include "app/app_paths.h"
+#include "app/desktop.h"
+#include "controls/DatePicker.h"
+#include "fixtures.h"
+#include "sale/frm_sale.h"
+#include "sale/sales_model.h"
+#include "store/encodings.h"
+
+// The road from recorded sales through an assigned document to its PDF, driven through the frame.
+namespace {
+class SaleDocumentFrameTest : public DataFolderTest {
+ protected:
+  void SetUp() override {
+    DataFolderTest::SetUp();
+    CreateFreshDatabase();
+    previousOpener_ = desktop::SetOpener([this](const QUrl& url) {
+      opened_ << url;
+      return true;
+    });
+    frame_ = std::make_unique<TFrame_Sale>();
+    frame_->resize(1154, 752);
+    frame_->show();
+    for (const char* product : {"Kawa", "Herbata", "Śruby <M8>"})
+      frame_->InsertSale(enc::DateToSeconds(QDate(2025, 4, 1)), 1250, 2000, 0, 0, QString::fromUtf8(product),
+                         "Sztuka");
+    frame_->InitFrame();
+  }
+  void TearDown() override {
+    frame_.reset();
+    desktop::SetOpener(previousOpener_);
+    DataFolderTest::TearDown();
+  }
+  SalesModel* Model() { return frame_->Sales(); }
+  int RowOf(const QString& id) {
+    for (int r = 0; r < Model()->rowCount(); ++r)
+      if (Model()->CellText(r, SalesModel::ColId) == id) return r;
+    return -1;
+  }
+  void Tick(const QString& id) { Model()->SetChecked(RowOf(id), true); }
+  void Assign(const QString& buyer) {
+    frame_->BCButtonFocus8Click();
+    frame_->Memo1->setPlainText(buyer);
+    frame_->Dt_Doc->SetDate(QDate(2025, 4, 2));
+    QTest::mouseClick(frame_->Button4, Qt::LeftButton);
+  }
+  void Select(const QString& id) {
+    frame_->ListView2->selectionModel()->select(Model()->index(RowOf(id), 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+
+  std::unique_ptr<TFrame_Sale> frame_;
+  desktop::Opener previousOpener_;
+  QList<QUrl> opened_;
+};
+}  // namespace
+
+TEST_F(SaleDocumentFrameTest, AnsweringNoStoresNothing) {
+  recorder_.answers = {false};
+  Tick("1");
+  Assign("Firma Sp. z o.o.");
+  EXPECT_EQ(recorder_.questions, QStringList({"Sprawdź poprawność danych. Czy chcesz kontynować?"}));
+  EXPECT_TRUE(recorder_.messages.isEmpty());
+  EXPECT_EQ(Model()->CellText(RowOf("1"), SalesModel::ColDoc), "");
+  EXPECT_TRUE(Model()->IsChecked(RowOf("1")));
+}
+
+TEST_F(SaleDocumentFrameTest, AssignedSalesShowTheDocumentAndRenderToPdf) {
+  Tick("1");
+  Tick("3");
+  Assign("Firma Sp. z o.o.\nul. Długa 5");
+  EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
+  EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
+  EXPECT_EQ(Model()->CellText(RowOf("1"), SalesModel::ColDoc), "1");
+  EXPECT_EQ(Model()->CellText(RowOf("2"), SalesModel::ColDoc), "");
+  EXPECT_EQ(Model()->CellText(RowOf("3"), SalesModel::ColDoc), "1");
+  for (int r = 0; r < Model()->rowCount(); ++r) EXPECT_FALSE(Model()->IsChecked(r));
+
+  // Nothing selected: the message, no file.
+  QTest::mouseClick(frame_->Button5, Qt::LeftButton);
+  EXPECT_EQ(recorder_.messages, QStringList({"Zaznacz conajmniej 1 transakcję z przypisaną fakturą"}));
+  // A sale without a document: the same message.
+  Select("2");
+  QTest::mouseClick(frame_->Button5, Qt::LeftButton);
+  EXPECT_EQ(recorder_.messages.size(), 2);
+  EXPECT_TRUE(opened_.isEmpty());
+
+  Select("3");
+  QTest::mouseClick(frame_->Button5, Qt::LeftButton);
+  ASSERT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
+  const QString pdf = DocumentsDir() + "r_1_2025.pdf";
+  ASSERT_EQ(opened_, QList<QUrl>({QUrl::fromLocalFile(pdf)}));
+  EXPECT_GT(QFileInfo(pdf).size(), 0);
+  EXPECT_FALSE(QFileInfo::exists(DocumentsDir() + "r_1_2025.html"));
+
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString content = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(content.contains("Rachunek nr 1/2025")) << content.toStdString();
+  EXPECT_TRUE(content.contains("ul. Długa 5"));
+  EXPECT_TRUE(content.contains("Śruby <M8>"));
+  EXPECT_TRUE(content.contains("50,00"));
+  EXPECT_TRUE(content.contains("pięćdziesiąt PLN 0/100"));
+}
