@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -23,6 +24,7 @@
 #include "controls/VYR.CheckBox.h"
 #include "controls/VYR.DarkMode.h"
 #include "controls/scaling.h"
+#include "sale/limits_page.h"
 #include "sale/sales_model.h"
 #include "store/db_store.h"
 #include "store/encodings.h"
@@ -346,6 +348,7 @@ void TFrame_Sale::BuildPage2() {
   MakeNipField(Edit_NewNip);
   SetDarkField(Edit_NewNip);
   Button1 = AddButton(p, "Button1", QStringLiteral("Dodaj"), 640, 112, 120);
+  Lbl_LimitStatus = Place(new QLabel(p), "Lbl_LimitStatus", 12, 162, 1100, 34);
 }
 
 void TFrame_Sale::BuildPage3() {
@@ -393,9 +396,17 @@ void TFrame_Sale::BuildPage4() {
     const int needed = ListView3->header()->fontMetrics().horizontalAdvance(caption) + Dp(24);
     ListView3->setColumnWidth(c, std::max(Dp(widths[c]), needed));
   }
+  // The income of the periods and the form that adds a limit sit beside the list.
+  auto* splitter = new QSplitter(Qt::Horizontal, Page4);
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(ListView3);
+  limitsPage_ = new LimitsPage(limitsModel_, splitter);
+  splitter->addWidget(limitsPage_);
+  splitter->setStretchFactor(0, 4);
+  splitter->setStretchFactor(1, 6);
   auto* l = new QVBoxLayout(Page4);
   l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(ListView3);
+  l->addWidget(splitter);
 }
 
 void TFrame_Sale::BuildPage5() {
@@ -446,6 +457,7 @@ void TFrame_Sale::BCButtonFocus8Click() { Notebook1->setCurrentIndex(2); }
 
 void TFrame_Sale::BCButtonFocus9Click() {
   LoadSaleLimits(limitsModel_);
+  limitsPage_->ShowIncome();
   Notebook1->setCurrentIndex(3);
 }
 
@@ -575,6 +587,7 @@ void TFrame_Sale::Button1Click() {
                  ComboBox2->currentText());
   }
   LoadSales();
+  ShowCurrentLimit(Lbl_LimitStatus);
 }
 
 // ---- seller details

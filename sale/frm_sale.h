@@ -11,6 +11,7 @@ class QTreeView;
 class DatePicker;
 class FlatButton;
 class FloatSpinEdit;
+class LimitsPage;
 class SalesModel;
 class TComboBox;
 class TEdit;
@@ -84,6 +85,7 @@ class TFrame_Sale : public QWidget {
   TComboBox* ComboBox1 = nullptr;
   TEdit* Edit_NewNip = nullptr;
   QPushButton* Button1 = nullptr;
+  QLabel* Lbl_LimitStatus = nullptr;  // the current period's income after each "Dodaj"
   // Page3, sale document.
   DatePicker* Dt_Doc = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
@@ -109,4 +111,5 @@ class TFrame_Sale : public QWidget {
 
   SalesModel* salesModel_ = nullptr;
   QStandardItemModel* limitsModel_ = nullptr;
+  LimitsPage* limitsPage_ = nullptr;
 };

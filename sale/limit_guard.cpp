@@ -25,7 +25,24 @@ QString Zloty(double grosz) {
   for (int i = end - 3; i > begin; i -= 3) text.insert(i, QChar(0x00A0));
   return text + QStringLiteral(" zł");
 }
+
+// "7 512,40 zł z 10 813,50 zł (69 %)"
+QString IncomeOfLimit(const PeriodIncome& period) {
+  const int percent = period.limit > 0 ? static_cast<int>(std::floor(period.Share() * 100.0 + 1e-9)) : 0;
+  return QStringLiteral("%1 z %2 (%3 %)")
+      .arg(Zloty(period.income), Zloty(static_cast<double>(period.limit)))
+      .arg(percent);
+}
+
+std::function<QDate()>& Clock() {
+  static std::function<QDate()> clock;
+  return clock;
+}
 }  // namespace
+
+QDate Today() { return Clock() ? Clock()() : QDate::currentDate(); }
+
+void SetClock(std::function<QDate()> clock) { Clock() = std::move(clock); }
 
 Level PeriodIncome::State() const {
   if (limit <= 0) return Level::Ok;
@@ -101,11 +118,10 @@ std::optional<PeriodIncome> CurrentPeriod(const std::vector<PeriodIncome>& perio
 
 QString CurrentPeriodText(const PeriodIncome& period) {
   const QString name = period.limitTime == 3 ? QStringLiteral("Bieżący kwartał") : QStringLiteral("Bieżący miesiąc");
-  const int percent = period.limit > 0 ? static_cast<int>(std::floor(period.Share() * 100.0 + 1e-9)) : 0;
-  return QStringLiteral("%1: %2 z %3 (%4 %)")
-      .arg(name, Zloty(period.income), Zloty(static_cast<double>(period.limit)))
-      .arg(percent);
+  return name + QStringLiteral(": ") + IncomeOfLimit(period);
 }
+
+QString PeriodText(const PeriodIncome& period) { return period.Label() + QStringLiteral(": ") + IncomeOfLimit(period); }
 
 QString NoLimitText(const QDate& today) {
   return QStringLiteral("Brak limitu przychodu dla dnia %1. Dodaj limit na nowy okres poniżej.")

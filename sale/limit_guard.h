@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct PeriodIncome {
   QString Label() const;  // "2026 Q1", "2025-03"
 };
 
+// Today's date for the limit views; tests set a fixed day, nullptr restores the calendar.
+QDate Today();
+void SetClock(std::function<QDate()> clock);
+
 // The rows of sale_limits, oldest first.
 std::vector<LimitRow> ReadLimits();
 
@@ -44,6 +49,8 @@ std::optional<PeriodIncome> CurrentPeriod(const std::vector<PeriodIncome>& perio
 
 // "Bieżący kwartał: 7 512,40 zł z 10 813,50 zł (69 %)".
 QString CurrentPeriodText(const PeriodIncome& period);
+// "2026 Q2: 7 512,40 zł z 10 813,50 zł (69 %)", for one bar of the chart.
+QString PeriodText(const PeriodIncome& period);
 // What to say when today lies outside every limit row.
 QString NoLimitText(const QDate& today);
 
