@@ -402,8 +402,12 @@ void TFrame_Sale::BuildPage4() {
   splitter->addWidget(ListView3);
   limitsPage_ = new LimitsPage(limitsModel_, splitter);
   splitter->addWidget(limitsPage_);
-  splitter->setStretchFactor(0, 4);
-  splitter->setStretchFactor(1, 6);
+  // The list keeps the room its four columns need; the chart takes what the frame grows by.
+  int listWidth = ListView3->header()->fontMetrics().horizontalAdvance(QStringLiteral("Limit w czasie")) + Dp(24);
+  for (int c = 0; c < 3; ++c) listWidth += ListView3->columnWidth(c);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({listWidth, Dp(1150) - listWidth});
   auto* l = new QVBoxLayout(Page4);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(splitter);

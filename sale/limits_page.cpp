@@ -34,10 +34,17 @@ const QColor kAxisText(200, 200, 210);
 const QColor kGrid(72, 72, 72);
 const QColor kLimitLine(235, 235, 245);
 
-// A bar and its label need this much width to stay readable.
-constexpr int kBarSlot = 52;
 // Room the value axis takes at the chart's left.
 constexpr int kValueAxisRoom = 44;
+
+QFont AxisFont(const QWidget* w) {
+  QFont f = w->font();
+  if (f.pointSizeF() > 0)
+    f.setPointSizeF(std::max(6.5, f.pointSizeF() * 0.85));
+  else
+    f.setPixelSize(std::max(9, f.pixelSize() * 85 / 100));
+  return f;
+}
 
 const char* LevelName(limits::Level level) {
   switch (level) {
@@ -199,8 +206,11 @@ void LimitsPage::SuggestNextRange() {
   ComboBox_LimitTime->setCurrentIndex(ComboBox_LimitTime->findData(limitTime));
 }
 
+// As many bars as leave each its whole label.
 int LimitsPage::ChartCapacity() const {
-  return std::max(1, (Chart_Limits->width() - kValueAxisRoom) / kBarSlot);
+  const QFontMetrics metrics(AxisFont(this));
+  const int slot = metrics.horizontalAdvance(QStringLiteral("2026 Q4")) + Dp(18);
+  return std::max(1, (Chart_Limits->width() - kValueAxisRoom) / slot);
 }
 
 bool LimitsPage::eventFilter(QObject* watched, QEvent* event) {
@@ -260,8 +270,7 @@ void LimitsPage::DrawChart() {
   chart->addSeries(bars);
   chart->addSeries(limitLine);
 
-  QFont axisFont = font();
-  axisFont.setPointSizeF(std::max(6.0, axisFont.pointSizeF() * 0.8));
+  const QFont axisFont = AxisFont(this);
   auto* x = new QBarCategoryAxis();
   x->append(categories);
   auto* y = new QValueAxis();
@@ -275,6 +284,7 @@ void LimitsPage::DrawChart() {
     axis->setGridLineColor(kGrid);
   }
   x->setGridLineVisible(false);
+  x->setTruncateLabels(false);  // the bars are spaced for their labels
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   bars->attachAxis(x);
