@@ -13,6 +13,12 @@ QStringList MemoLines(const QString& text) {
   return normalized.split(QLatin1Char('\n'));
 }
 
+QString CrLfLines(const QStringList& lines) {
+  QString out;
+  for (const QString& line : lines) out += line + QStringLiteral("\r\n");
+  return out;
+}
+
 namespace {
 QDate RowDate(const QString& text) {
   const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
@@ -24,7 +30,7 @@ QDate RowDate(const QString& text) {
 DocumentCheckResult CheckSaleDocument(const std::vector<SaleRowText>& rows, const std::optional<QDate>& documentDate,
                                       const QStringList& memoLines) {
   DocumentCheckResult result;
-  for (const QString& line : memoLines) result.buyer += line + QStringLiteral("\r\n");
+  result.buyer = CrLfLines(memoLines);
 
   bool ok = true;
   const bool haveDate = documentDate.has_value() && documentDate->isValid();

@@ -38,6 +38,8 @@ inline const QString kAssignQuestion = QStringLiteral("Sprawdź poprawność dan
 // The lines of a multi-line edit's text the way the edit shows them: CR LF, LF or CR end a line,
 // a break at the very end opens no extra line, and an empty text has no lines.
 QStringList MemoLines(const QString& text);
+// The lines as stored: each one, the last included, followed by CR LF.
+QString CrLfLines(const QStringList& lines);
 
 // Runs every check over the rows in list order. An emptied date picker (no date) fails with its
 // own message instead of being compared. Throws AppError when a row's date or id text is not one.

@@ -24,6 +24,7 @@
 #include "controls/VYR.CheckBox.h"
 #include "controls/VYR.DarkMode.h"
 #include "controls/scaling.h"
+#include "sale/document_checks.h"
 #include "sale/limits_page.h"
 #include "sale/sales_model.h"
 #include "store/db_store.h"
@@ -136,16 +137,6 @@ QString MoneyRangeText() {
 }
 
 QString LastStorableDate() { return enc::SecondsToDateText(enc::kInt32Max); }
-
-// Memo lines, each ended by CR LF; an empty memo has no lines.
-QString MemoLinesText(const QPlainTextEdit* memo) {
-  QString text = memo->toPlainText();
-  if (text.isEmpty()) return QString();
-  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  QString out;
-  for (const QString& line : text.split(QLatin1Char('\n'))) out += line + QStringLiteral("\r\n");
-  return out;
-}
 
 // Stored line breaks divide the text into the memo's lines; the last line's break adds none.
 void SetMemoLines(QPlainTextEdit* memo, QString text) {
@@ -597,6 +588,6 @@ void TFrame_Sale::Button1Click() {
 // ---- seller details
 
 void TFrame_Sale::Button3Click() {
-  WriteSetting(MemoLinesText(Memo3), QStringLiteral("Seller"));
+  WriteSetting(CrLfLines(MemoLines(Memo3->toPlainText())), QStringLiteral("Seller"));
   WriteSetting(Edit1->text(), QStringLiteral("Doc_City"));
 }
