@@ -149,8 +149,8 @@ void Tf_AppForm::BuildControls() {
   btn_mnu = TitleButton(panel_Top, QStringLiteral("btn_mnu"), 60);
   btn_mnu->hide();
   b_AppTitle = TitleButton(panel_Top, QStringLiteral("b_AppTitle"), 276, QStringLiteral("Quillmoor :: Tallyrook"));
-  b_AppUrl = TitleButton(panel_Top, QStringLiteral("b_AppUrl"), 180,
-                         QUrl(QString::fromUtf8(buildinfo::kMakerUrl)).host());
+  b_AppUrl =
+      TitleButton(panel_Top, QStringLiteral("b_AppUrl"), 180, QUrl(QString::fromUtf8(buildinfo::kMakerUrl)).host());
   BCButtonFocus4 = TitleButton(panel_Top, QStringLiteral("BCButtonFocus4"), 66);
   BCButtonFocus4->SetTag(0);
   BCButtonFocus4->SetGlyph(glyphs::ImageList1(1));
@@ -248,15 +248,15 @@ void Tf_AppForm::FormShow() {
   CheckForUpdate(218);
 }
 
-bool Tf_AppForm::IsMaximised() const { return windowState() & Qt::WindowMaximized; }
+bool Tf_AppForm::IsMaximised() const {
+  return windowState() & Qt::WindowMaximized;
+}
 
 void Tf_AppForm::Form_IconsClick(QObject* sender) {
   ignoreNextMove_ = true;
   const int tag = sender ? sender->property("Tag").toInt() : -1;
   switch (tag) {
-    case 0:
-      showMinimized();
-      break;
+    case 0: showMinimized(); break;
     case 1:
       ignoreNextMove_ = true;
       if (IsMaximised()) {
@@ -274,22 +274,23 @@ void Tf_AppForm::Form_IconsClick(QObject* sender) {
       }
       SetRoundCorners(!IsMaximised());
       break;
-    case 2:
-      close();
-      break;
-    default:
-      break;
+    case 2: close(); break;
+    default: break;
   }
 }
 
-void Tf_AppForm::panel_TopMouseDown(Qt::MouseButton, int X, int Y) { dragStart_ = QPoint(X, Y); }
+void Tf_AppForm::panel_TopMouseDown(Qt::MouseButton, int X, int Y) {
+  dragStart_ = QPoint(X, Y);
+}
 
 void Tf_AppForm::panel_TopMouseMove(Qt::MouseButtons buttons, int X, int Y) {
   if (!ignoreNextMove_ && (buttons & Qt::LeftButton)) move(x() + (X - dragStart_.x()), y() + (Y - dragStart_.y()));
   ignoreNextMove_ = false;
 }
 
-void Tf_AppForm::b_AppUrlClick() { desktop::Open(QUrl(QString::fromUtf8(buildinfo::kMakerUrl))); }
+void Tf_AppForm::b_AppUrlClick() {
+  desktop::Open(QUrl(QString::fromUtf8(buildinfo::kMakerUrl)));
+}
 
 void Tf_AppForm::CloseModuleFrames() {
   if (ScrollBox1->widget()) ScrollBox1->takeWidget();
@@ -313,9 +314,15 @@ Frame* Tf_AppForm::OpenFrame(QPointer<Frame>& reference) {
   return frame;
 }
 
-void Tf_AppForm::BCButtonFocus3Click() { OpenFrame(SaleFrame)->InitFrame(); }
-void Tf_AppForm::BCButtonFocus5Click() { OpenFrame(DonationsFrame)->InitDonations(); }
-void Tf_AppForm::BCButtonFocus7Click() { OpenFrame(SettingsFrame)->InitSettings(); }
+void Tf_AppForm::BCButtonFocus3Click() {
+  OpenFrame(SaleFrame)->InitFrame();
+}
+void Tf_AppForm::BCButtonFocus5Click() {
+  OpenFrame(DonationsFrame)->InitDonations();
+}
+void Tf_AppForm::BCButtonFocus7Click() {
+  OpenFrame(SettingsFrame)->InitSettings();
+}
 
 void Tf_AppForm::SetRoundCorners(bool rounded) {
   roundCorners_ = rounded;
@@ -354,8 +361,7 @@ bool Tf_AppForm::HandleResizeEvent(QWidget*, QEvent* event) {
     cursorEdge_ = hit::kClient;
     return false;
   }
-  if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
-    return false;
+  if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
   auto* me = static_cast<QMouseEvent*>(event);
   const QPoint global = me->globalPosition().toPoint();
 

@@ -46,9 +46,13 @@ QString GetAppDataDir(bool AllUsers) {
   return dir;
 }
 
-QString GetDatabaseFile(bool AllUsers) { return GetAppDataDir(AllUsers) + QStringLiteral("qm_tallyrook.db"); }
+QString GetDatabaseFile(bool AllUsers) {
+  return GetAppDataDir(AllUsers) + QStringLiteral("qm_tallyrook.db");
+}
 
-QString DocumentsDir() { return WithSeparator(AppDataDir) + QStringLiteral("Documents/"); }
+QString DocumentsDir() {
+  return WithSeparator(AppDataDir) + QStringLiteral("Documents/");
+}
 
 void InitAppFolders() {
   DatabaseFile = GetDatabaseFile(false);
@@ -72,8 +76,8 @@ void RunPdfConverter(const QString& HtmlPath, const QString& PdfPath, int timeou
   process.setStandardErrorFile(QProcess::nullDevice());
   process.start();
   if (!process.waitForStarted(-1)) {
-    const bool found = !QStandardPaths::findExecutable(PdfConverterProgram).isEmpty() ||
-                       QFileInfo(PdfConverterProgram).isExecutable();
+    const bool found =
+        !QStandardPaths::findExecutable(PdfConverterProgram).isEmpty() || QFileInfo(PdfConverterProgram).isExecutable();
     const int code = found ? static_cast<int>(process.error()) : ENOENT;
     throw AppError(QStringLiteral("Failed to execute %1 : %2").arg(PdfConverterProgram).arg(code));
   }

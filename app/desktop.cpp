@@ -7,7 +7,9 @@ namespace {
 Opener g_opener;
 }
 
-bool Open(const QUrl& url) { return g_opener ? g_opener(url) : QDesktopServices::openUrl(url); }
+bool Open(const QUrl& url) {
+  return g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
+}
 
 Opener SetOpener(Opener opener) {
   Opener previous = std::move(g_opener);

@@ -11,10 +11,18 @@ Recorder* g_recorder = nullptr;
 QPointer<QWidget> g_parent;
 }  // namespace
 
-void SetRecorder(Recorder* recorder) { g_recorder = recorder; }
-Recorder* CurrentRecorder() { return g_recorder; }
-void SetParentWindow(QWidget* window) { g_parent = window; }
-QWidget* ParentWindow() { return g_parent ? g_parent.data() : QApplication::activeWindow(); }
+void SetRecorder(Recorder* recorder) {
+  g_recorder = recorder;
+}
+Recorder* CurrentRecorder() {
+  return g_recorder;
+}
+void SetParentWindow(QWidget* window) {
+  g_parent = window;
+}
+QWidget* ParentWindow() {
+  return g_parent ? g_parent.data() : QApplication::activeWindow();
+}
 
 void ShowMessage(const QString& text) {
   if (g_recorder) {
@@ -44,8 +52,7 @@ void ShowError(const QString& text) {
     g_recorder->errors << text;
     return;
   }
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                  ParentWindow());
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok, ParentWindow());
   box.exec();
 }
 

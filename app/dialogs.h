@@ -22,10 +22,10 @@ int ExecDialog(QDialog* dialog);
 
 // What a test sees instead of modal boxes.
 struct Recorder {
-  QStringList messages;              // ShowMessage texts, in order
-  QStringList questions;             // Ask texts, in order
-  QStringList errors;                // ShowError texts, in order
-  std::deque<bool> answers;          // scripted answers for Ask; Yes when empty
+  QStringList messages;                   // ShowMessage texts, in order
+  QStringList questions;                  // Ask texts, in order
+  QStringList errors;                     // ShowError texts, in order
+  std::deque<bool> answers;               // scripted answers for Ask; Yes when empty
   std::function<int(QDialog*)> onDialog;  // handles ExecDialog; 0 (rejected) when unset
   int dialogCount = 0;
 };

@@ -20,7 +20,9 @@ QPixmap Make(int size, const std::function<void(QPainter&)>& draw) {
   return pm;
 }
 
-QPen Pen(qreal width = 1.6) { return QPen(QColor(230, 230, 255), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen Pen(qreal width = 1.6) {
+  return QPen(QColor(230, 230, 255), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 }  // namespace
 
 QPixmap ImageList1(int index) {
@@ -31,19 +33,14 @@ QPixmap ImageList1(int index) {
         p.drawLine(QPointF(7, 7), QPointF(17, 17));
         p.drawLine(QPointF(17, 7), QPointF(7, 17));
         break;
-      case 1:
-        p.drawLine(QPointF(6, 12.5), QPointF(18, 12.5));
-        break;
-      case 2:
-        p.drawRect(QRectF(6.5, 6.5, 11, 11));
-        break;
+      case 1: p.drawLine(QPointF(6, 12.5), QPointF(18, 12.5)); break;
+      case 2: p.drawRect(QRectF(6.5, 6.5, 11, 11)); break;
       case 3:
         p.drawRect(QRectF(5.5, 8.5, 10, 10));
-        p.drawPolyline(QPolygonF({QPointF(8.5, 8.5), QPointF(8.5, 5.5), QPointF(18.5, 5.5), QPointF(18.5, 15.5),
-                                  QPointF(15.5, 15.5)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(8.5, 8.5), QPointF(8.5, 5.5), QPointF(18.5, 5.5), QPointF(18.5, 15.5), QPointF(15.5, 15.5)}));
         break;
-      default:
-        break;
+      default: break;
     }
   });
 }
@@ -105,8 +102,7 @@ QPixmap ImageList2(int index) {
         p.drawEllipse(QPointF(12, 12), 6, 6);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   });
 }

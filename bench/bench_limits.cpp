@@ -29,8 +29,9 @@ TFrame_Sale* gFrame = nullptr;
 void FillSales() {
   QSqlQuery q(DbConnection->Database());
   DbConnection->Database().transaction();
-  q.prepare("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
-            "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );");
+  q.prepare(
+      "INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
+      "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );");
   for (int i = 0; i < kSales; ++i) {
     const qint64 amount = 100 + (i * 37) % 10000;
     const qint64 quantity = 1000 + (i % 7) * 333;

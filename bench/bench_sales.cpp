@@ -36,8 +36,9 @@ const qint64 kTo = enc::DateToSeconds(QDate(2025, 12, 31));
 void FillSales() {
   QSqlQuery q(DbConnection->Database());
   DbConnection->Database().transaction();
-  q.prepare("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
-            "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );");
+  q.prepare(
+      "INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
+      "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );");
   const char* products[] = {"Kawa", "Herbata", "Kawa mielona", "Usługa naprawy roweru", "Konsultacja"};
   for (int i = 0; i < kSales; ++i) {
     const qint64 amount = 100 + (i * 37) % 100000;
@@ -160,7 +161,8 @@ int main(int argc, char** argv) {
   {
     auto get = [&t](const char* prefix) {
       for (const auto& [name, v] : t)
-        if (name.rfind(prefix, 0) == 0 && (name.size() == std::string(prefix).size() || name[std::string(prefix).size()] == '/'))
+        if (name.rfind(prefix, 0) == 0 &&
+            (name.size() == std::string(prefix).size() || name[std::string(prefix).size()] == '/'))
           return v;
       return 0.0;
     };

@@ -84,7 +84,9 @@ bool IsSeparatorKey(const QKeyEvent* event) {
 }
 }  // namespace
 
-QDateTime DatePicker::Midnight(const QDate& date) const { return QDateTime(date, QTime(0, 0), timeSpec()); }
+QDateTime DatePicker::Midnight(const QDate& date) const {
+  return QDateTime(date, QTime(0, 0), timeSpec());
+}
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
   setCalendarPopup(true);
@@ -126,9 +128,13 @@ void DatePicker::SetDate(const QDate& value) {
   setDateTime(Midnight(value < earliest_ ? earliest_ : value));
 }
 
-void DatePicker::Clear() { setDateTime(Midnight(minimumDate())); }
+void DatePicker::Clear() {
+  setDateTime(Midnight(minimumDate()));
+}
 
-bool DatePicker::IsEmpty() const { return date() <= minimumDate(); }
+bool DatePicker::IsEmpty() const {
+  return date() <= minimumDate();
+}
 
 void DatePicker::stepBy(int steps) {
   const QDate current = date();

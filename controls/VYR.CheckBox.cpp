@@ -19,7 +19,9 @@ QColor Opaque(QColor c) {
   return c;
 }
 
-QRectF Corners(qreal x1, qreal y1, qreal x2, qreal y2) { return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(); }
+QRectF Corners(qreal x1, qreal y1, qreal x2, qreal y2) {
+  return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+}
 
 // Qt puts pixel centres at half-integer coordinates; the geometry below names pixel centres
 // with integers, so every shape is drawn half a pixel further on.

@@ -218,15 +218,16 @@ bool TEdit::event(QEvent* event) {
     case QEvent::ZOrderChange:
       if (frame_ && frame_->parentWidget() == parentWidget()) frame_->stackUnder(this);
       break;
-    default:
-      break;
+    default: break;
   }
   return result;
 }
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {}
 
-bool TComboBox::OwnerDrawn() const { return dynamic_cast<DarkComboItemDelegate*>(itemDelegate()) != nullptr; }
+bool TComboBox::OwnerDrawn() const {
+  return dynamic_cast<DarkComboItemDelegate*>(itemDelegate()) != nullptr;
+}
 
 void TComboBox::MakeOwnerDrawn() {
   if (OwnerDrawn()) return;

@@ -10,7 +10,7 @@ class QWidget;
 // The dark look of the standard controls.
 
 // Dark colours used by the styling.
-inline constexpr unsigned kDarkBackgroundRgb = 0x383838;  // RGB(56,56,56)
+inline constexpr unsigned kDarkBackgroundRgb = 0x383838;   // RGB(56,56,56)
 inline constexpr unsigned kFieldBackgroundRgb = 0x303030;  // RGB(48,48,48), the frames' fields
 
 // The dark grey field of the module frames: background RGB(48,48,48), white text.

@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
   auto* switches = new QGridLayout;
   const TVYRCheckbox::TVYRCheckboxStyle styles[] = {TVYRCheckbox::Checkbox, TVYRCheckbox::ToogleButton_Left,
-                                                     TVYRCheckbox::ToogleButton_Right};
+                                                    TVYRCheckbox::ToogleButton_Right};
   const char* names[] = {"Checkbox", "ToogleButton_Left", "ToogleButton_Right"};
   QList<TVYRCheckbox*> focusable;
   for (int col = 0; col < 3; ++col) {
@@ -84,13 +84,13 @@ int main(int argc, char** argv) {
   amount->setValue(1234.5);
   SetDarkField(amount);
   int row = 0;
-  for (auto [caption, widget] : std::initializer_list<std::pair<const char*, QWidget*>>{
-           {"TEdit", edit},
-           {"TComboBox", combo},
-           {"TComboBox (edytowalny)", editable},
-           {"DatePicker", date},
-           {"DatePicker (pusty)", empty},
-           {"FloatSpinEdit", amount}}) {
+  for (auto [caption, widget] :
+       std::initializer_list<std::pair<const char*, QWidget*>>{{"TEdit", edit},
+                                                               {"TComboBox", combo},
+                                                               {"TComboBox (edytowalny)", editable},
+                                                               {"DatePicker", date},
+                                                               {"DatePicker (pusty)", empty},
+                                                               {"FloatSpinEdit", amount}}) {
     fields->addWidget(Heading(QString::fromUtf8(caption), &window), row, 0);
     fields->addWidget(widget, row++, 1);
   }

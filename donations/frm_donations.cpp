@@ -76,7 +76,9 @@ QDate FirstStorableDay() {
   const QDate floor = enc::SecondsToDate(enc::kInt32Min);
   return enc::DateToSeconds(floor) < enc::kInt32Min ? floor.addDays(1) : floor;
 }
-QDate LastStorableDay() { return enc::SecondsToDate(enc::kInt32Max); }
+QDate LastStorableDay() {
+  return enc::SecondsToDate(enc::kInt32Max);
+}
 
 // The picker's date in the storage encoding, or a message in problems when there is none to use.
 std::optional<qint32> DateParameter(const DatePicker* picker, const QString& field, QStringList& problems) {
@@ -203,8 +205,8 @@ void TFrame_Donations::BuildSearchPage() {
   grid->setHorizontalSpacing(Dp(12));
   grid->setVerticalSpacing(Dp(8));
 
-  Dt_From = Picker(QStringLiteral("Dt_From"), Page1, DatePicker::PartOrder::YearMonthDay, QDate(1970, 1, 1),
-                   kDesignFrom);
+  Dt_From =
+      Picker(QStringLiteral("Dt_From"), Page1, DatePicker::PartOrder::YearMonthDay, QDate(1970, 1, 1), kDesignFrom);
   DT_To = Picker(QStringLiteral("DT_To"), Page1, DatePicker::PartOrder::YearMonthDay, QDate(1970, 1, 1), kDesignTo);
   FSE_AmountFrom = Spin(QStringLiteral("FSE_AmountFrom"), Page1, 0);
   FSE_AmountTo = Spin(QStringLiteral("FSE_AmountTo"), Page1, 999999);
@@ -241,8 +243,8 @@ void TFrame_Donations::BuildAddPage() {
   grid->setVerticalSpacing(Dp(8));
 
   // No earliest date of its own: what the store cannot hold is refused when adding.
-  Dt_NewDate = Picker(QStringLiteral("Dt_NewDate"), Page2, DatePicker::PartOrder::SystemShort, QDate(1601, 1, 1),
-                      kDesignTo);
+  Dt_NewDate =
+      Picker(QStringLiteral("Dt_NewDate"), Page2, DatePicker::PartOrder::SystemShort, QDate(1601, 1, 1), kDesignTo);
   FSE_NewAmount = Spin(QStringLiteral("FSE_NewAmount"), Page2, 0);
   Edit_NewName = Edit(QStringLiteral("Edit_NewName"), Page2);
   Edit_NewMail = Edit(QStringLiteral("Edit_NewMail"), Page2);
@@ -319,8 +321,8 @@ void TFrame_Donations::AddDonation(qint32 date, qint32 amount, const QString& na
   DbTransaction->Commit();
 }
 
-void TFrame_Donations::SearchDonations(qint32 dateFrom, qint32 dateTo, qint32 amountFrom, qint32 amountTo,
-                                       QString name, QString mail, QString source) {
+void TFrame_Donations::SearchDonations(qint32 dateFrom, qint32 dateTo, qint32 amountFrom, qint32 amountTo, QString name,
+                                       QString mail, QString source) {
   model_->Clear();
   // An empty pattern matches everything; a typed one is used as it stands, wildcards and all.
   for (QString* pattern : {&name, &mail, &source})
@@ -339,7 +341,9 @@ void TFrame_Donations::SearchDonations(qint32 dateFrom, qint32 dateTo, qint32 am
   FillFromQuery();
 }
 
-void TFrame_Donations::BCButtonFocus5Click() { Notebook1->setCurrentIndex(1); }
+void TFrame_Donations::BCButtonFocus5Click() {
+  Notebook1->setCurrentIndex(1);
+}
 
 void TFrame_Donations::BCButtonFocus6Click() {
   DT_To->SetDate(QDate::currentDate());

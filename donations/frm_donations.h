@@ -25,8 +25,8 @@ class TFrame_Donations : public QWidget {
   // Dates are Unix seconds of the day's midnight (UTC), amounts grosz.
   void AddDonation(qint32 date, qint32 amount, const QString& name, const QString& mail, const QString& source,
                    const QString& comment);
-  void SearchDonations(qint32 dateFrom, qint32 dateTo, qint32 amountFrom, qint32 amountTo, QString name,
-                       QString mail, QString source);
+  void SearchDonations(qint32 dateFrom, qint32 dateTo, qint32 amountFrom, qint32 amountTo, QString name, QString mail,
+                       QString source);
 
   void BCButtonFocus5Click();
   void BCButtonFocus6Click();

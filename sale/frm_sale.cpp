@@ -1,7 +1,6 @@
 #include "sale/frm_sale.h"
 
 #include <QDate>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/dialogs.h"
 #include "app/glyphs.h"
@@ -136,7 +136,9 @@ QString MoneyRangeText() {
       .arg(enc::GeneralNumber(enc::kInt32Min / 100.0), enc::GeneralNumber(enc::kInt32Max / 100.0));
 }
 
-QString LastStorableDate() { return enc::SecondsToDateText(enc::kInt32Max); }
+QString LastStorableDate() {
+  return enc::SecondsToDateText(enc::kInt32Max);
+}
 
 // Stored line breaks divide the text into the memo's lines; the last line's break adds none.
 void SetMemoLines(QPlainTextEdit* memo, QString text) {
@@ -217,8 +219,7 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
     b->SetGlyph(glyphs::ImageList2(glyph));
     b->SetGlyphAtLeft(true);
     // Fonts wider than the design's would push the caption into the glyph: widen just enough.
-    const int needed = b->fontMetrics().horizontalAdvance(caption) +
-                       qRound(b->fontMetrics().height() * 0.5) +
+    const int needed = b->fontMetrics().horizontalAdvance(caption) + qRound(b->fontMetrics().height() * 0.5) +
                        static_cast<int>(glyphs::ImageList2(glyph).deviceIndependentSize().width());
     b->setFixedSize(std::max(Dp(width), needed), Dp(36));
     toolbarLayout->addWidget(b);
@@ -433,7 +434,9 @@ void TFrame_Sale::InitFrame() {
   Notebook1->setCurrentIndex(1);
 }
 
-void TFrame_Sale::BCButtonFocus5Click() { Notebook1->setCurrentIndex(1); }
+void TFrame_Sale::BCButtonFocus5Click() {
+  Notebook1->setCurrentIndex(1);
+}
 
 void TFrame_Sale::BCButtonFocus6Click() {
   DT_To->SetDate(QDate::currentDate());
@@ -448,7 +451,9 @@ void TFrame_Sale::BCButtonFocus7Click() {
   Edt_Sum->setText(enc::FixedNumber(sum, 2));
 }
 
-void TFrame_Sale::BCButtonFocus8Click() { Notebook1->setCurrentIndex(2); }
+void TFrame_Sale::BCButtonFocus8Click() {
+  Notebook1->setCurrentIndex(2);
+}
 
 void TFrame_Sale::BCButtonFocus9Click() {
   LoadSaleLimits(limitsModel_);
@@ -536,9 +541,9 @@ void TFrame_Sale::InsertSale(qint64 Date, qint64 Amount, qint64 Quantity, qint64
   DbConnection->Close();
   DbConnection->Open();
   DbTransaction->StartTransaction();
-  DbQuery->SetSQL(QStringLiteral(
-      "INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
-      "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );"));
+  DbQuery->SetSQL(
+      QStringLiteral("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
+                     "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );"));
   DbQuery->BindInt32(QStringLiteral("Date"), Date);
   DbQuery->BindInt32(QStringLiteral("Amount"), Amount);
   DbQuery->BindInt32(QStringLiteral("Quantity"), Quantity);

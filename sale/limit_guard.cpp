@@ -40,9 +40,13 @@ std::function<QDate()>& Clock() {
 }
 }  // namespace
 
-QDate Today() { return Clock() ? Clock()() : QDate::currentDate(); }
+QDate Today() {
+  return Clock() ? Clock()() : QDate::currentDate();
+}
 
-void SetClock(std::function<QDate()> clock) { Clock() = std::move(clock); }
+void SetClock(std::function<QDate()> clock) {
+  Clock() = std::move(clock);
+}
 
 Level PeriodIncome::State() const {
   if (limit <= 0) return Level::Ok;
@@ -59,7 +63,8 @@ QString PeriodIncome::Label() const {
 
 std::vector<LimitRow> ReadLimits() {
   std::vector<LimitRow> rows;
-  DbQuery->SetSQL(QStringLiteral("SELECT id, Date_Min, Date_Max, Amount, LimitTime FROM sale_limits ORDER BY Date_Min"));
+  DbQuery->SetSQL(
+      QStringLiteral("SELECT id, Date_Min, Date_Max, Amount, LimitTime FROM sale_limits ORDER BY Date_Min"));
   DbQuery->Open();
   while (!DbQuery->Eof()) {
     LimitRow r;
@@ -121,7 +126,9 @@ QString CurrentPeriodText(const PeriodIncome& period) {
   return name + QStringLiteral(": ") + IncomeOfLimit(period);
 }
 
-QString PeriodText(const PeriodIncome& period) { return period.Label() + QStringLiteral(": ") + IncomeOfLimit(period); }
+QString PeriodText(const PeriodIncome& period) {
+  return period.Label() + QStringLiteral(": ") + IncomeOfLimit(period);
+}
 
 QString NoLimitText(const QDate& today) {
   return QStringLiteral("Brak limitu przychodu dla dnia %1. Dodaj limit na nowy okres poniżej.")
@@ -157,8 +164,9 @@ QStringList AddSaleLimit(const std::optional<QDate>& first, const std::optional<
   }
   if (!messages.isEmpty()) return messages;
 
-  DbQuery->SetSQL(QStringLiteral(
-      "INSERT INTO sale_limits (Date_Min, Date_Max, Amount, LimitTime) VALUES (:Date_Min, :Date_Max, :Amount, :LimitTime)"));
+  DbQuery->SetSQL(
+      QStringLiteral("INSERT INTO sale_limits (Date_Min, Date_Max, Amount, LimitTime) VALUES (:Date_Min, :Date_Max, "
+                     ":Amount, :LimitTime)"));
   DbQuery->BindInt32(QStringLiteral("Date_Min"), from);
   DbQuery->BindInt32(QStringLiteral("Date_Max"), to);
   DbQuery->BindInt32(QStringLiteral("Amount"), enc::ToGrosz(*amountZloty));

@@ -13,10 +13,10 @@ namespace limits {
 // One row of sale_limits, decoded.
 struct LimitRow {
   qint64 id = 0;
-  QDate first;         // first day of the validity range
-  QDate last;          // last day of the validity range
-  qint64 amount = 0;   // limit per period, grosz
-  int limitTime = 0;   // months per period: 1 or 3
+  QDate first;        // first day of the validity range
+  QDate last;         // last day of the validity range
+  qint64 amount = 0;  // limit per period, grosz
+  int limitTime = 0;  // months per period: 1 or 3
 };
 
 enum class Level { Ok, Warning, Over };

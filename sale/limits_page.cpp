@@ -48,12 +48,9 @@ QFont AxisFont(const QWidget* w) {
 
 const char* LevelName(limits::Level level) {
   switch (level) {
-    case limits::Level::Warning:
-      return "warning";
-    case limits::Level::Over:
-      return "over";
-    case limits::Level::Ok:
-      break;
+    case limits::Level::Warning: return "warning";
+    case limits::Level::Over: return "over";
+    case limits::Level::Ok: break;
   }
   return "ok";
 }
@@ -61,12 +58,9 @@ const char* LevelName(limits::Level level) {
 
 QColor LimitLevelColor(limits::Level level) {
   switch (level) {
-    case limits::Level::Warning:
-      return kAmber;
-    case limits::Level::Over:
-      return kRed;
-    case limits::Level::Ok:
-      break;
+    case limits::Level::Warning: return kAmber;
+    case limits::Level::Over: return kRed;
+    case limits::Level::Ok: break;
   }
   return QColor(Qt::white);
 }
@@ -180,9 +174,8 @@ void LimitsPage::ShowIncome() {
 }
 
 void LimitsPage::Button_AddLimitClick() {
-  const QStringList refusals =
-      limits::AddSaleLimit(Dt_LimitFrom->Date(), Dt_LimitTo->Date(), FSE_LimitAmount->value(),
-                           ComboBox_LimitTime->currentData().toInt());
+  const QStringList refusals = limits::AddSaleLimit(Dt_LimitFrom->Date(), Dt_LimitTo->Date(), FSE_LimitAmount->value(),
+                                                    ComboBox_LimitTime->currentData().toInt());
   for (const QString& message : refusals) dialogs::ShowMessage(message);
   if (!refusals.isEmpty()) return;
   LoadSaleLimits(limitsList_);

@@ -13,33 +13,23 @@ struct ColumnInfo {
   int width;
 };
 constexpr ColumnInfo kColumns[SalesModel::ColumnCount] = {
-    {u"ID", 90},     {u"Data", 120}, {u"Kwota", 100},   {u"Ilość", 70},    {u"Razem", 100},
-    {u"Vat", 50},    {u"Produkt", 200}, {u"NIP", 150}, {u"Rachunek", 100},
+    {u"ID", 90},  {u"Data", 120},    {u"Kwota", 100}, {u"Ilość", 70},     {u"Razem", 100},
+    {u"Vat", 50}, {u"Produkt", 200}, {u"NIP", 150},   {u"Rachunek", 100},
 };
 }  // namespace
 
 QString SaleCellText(const SaleRow& row, int column) {
   switch (column) {
-    case SalesModel::ColId:
-      return QString::number(row.id);
-    case SalesModel::ColDate:
-      return enc::SecondsToDateText(row.date);
-    case SalesModel::ColAmount:
-      return enc::GeneralNumber(static_cast<double>(row.amount) / 100.0);
-    case SalesModel::ColQuantity:
-      return enc::GeneralNumber(static_cast<double>(row.quantity) / 1000.0);
-    case SalesModel::ColTotal:
-      return enc::GeneralNumber(static_cast<double>(row.totalGrosz) / 100.0);
-    case SalesModel::ColTax:
-      return row.tax;
-    case SalesModel::ColProduct:
-      return row.product;
-    case SalesModel::ColNip:
-      return row.nip == 0 ? QString() : QString::number(row.nip);
-    case SalesModel::ColDoc:
-      return row.hasDoc ? QString::number(row.docId) : QString();
-    default:
-      return QString();
+    case SalesModel::ColId: return QString::number(row.id);
+    case SalesModel::ColDate: return enc::SecondsToDateText(row.date);
+    case SalesModel::ColAmount: return enc::GeneralNumber(static_cast<double>(row.amount) / 100.0);
+    case SalesModel::ColQuantity: return enc::GeneralNumber(static_cast<double>(row.quantity) / 1000.0);
+    case SalesModel::ColTotal: return enc::GeneralNumber(static_cast<double>(row.totalGrosz) / 100.0);
+    case SalesModel::ColTax: return row.tax;
+    case SalesModel::ColProduct: return row.product;
+    case SalesModel::ColNip: return row.nip == 0 ? QString() : QString::number(row.nip);
+    case SalesModel::ColDoc: return row.hasDoc ? QString::number(row.docId) : QString();
+    default: return QString();
   }
 }
 
@@ -52,7 +42,9 @@ void SalesModel::Reset(std::vector<SaleRow> rows) {
   endResetModel();
 }
 
-QString SalesModel::CellText(int row, int column) const { return SaleCellText(Row(row), column); }
+QString SalesModel::CellText(int row, int column) const {
+  return SaleCellText(Row(row), column);
+}
 
 double SalesModel::CellNumber(int row, int column) const {
   const SaleRow& r = Row(row);
@@ -60,9 +52,18 @@ double SalesModel::CellNumber(int row, int column) const {
   double scale = 1.0;
   switch (column) {
     case ColId: value = r.id; break;
-    case ColAmount: value = r.amount; scale = 100.0; break;
-    case ColQuantity: value = r.quantity; scale = 1000.0; break;
-    case ColTotal: value = r.totalGrosz; scale = 100.0; break;
+    case ColAmount:
+      value = r.amount;
+      scale = 100.0;
+      break;
+    case ColQuantity:
+      value = r.quantity;
+      scale = 1000.0;
+      break;
+    case ColTotal:
+      value = r.totalGrosz;
+      scale = 100.0;
+      break;
     default: return enc::ParseNumber(CellText(row, column)).value_or(0.0);
   }
   constexpr qint64 kExact = 1000000000000000LL;  // 10^15: up to 15 significant digits
@@ -92,7 +93,9 @@ int SalesModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int SalesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int SalesModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant SalesModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount) return QVariant();

@@ -15,7 +15,7 @@ struct SaleRow {
   qint64 totalGrosz = 0;  // Amount_Total with a stored fraction of a grosz dropped
   qint64 nip = 0;         // 0: none
   qint64 docId = 0;
-  bool hasDoc = false;    // Doc_ID is not null
+  bool hasDoc = false;  // Doc_ID is not null
   bool checked = false;
   QString tax;
   QString product;

@@ -25,7 +25,9 @@ QLabel* WhiteLabel(const QString& name, const QString& caption, QWidget* parent)
   return label;
 }
 
-QString OnOff(const TVYRCheckbox* box) { return box->Checked() ? QStringLiteral("1") : QStringLiteral("0"); }
+QString OnOff(const TVYRCheckbox* box) {
+  return box->Checked() ? QStringLiteral("1") : QStringLiteral("0");
+}
 }  // namespace
 
 Tfrm_Settings::Tfrm_Settings(QWidget* parent) : QWidget(parent) {
@@ -110,8 +112,8 @@ void Tfrm_Settings::BuildControls() {
   Button2 = new QPushButton(QStringLiteral("Zastosuj"), Page1);
   Button2->setObjectName(QStringLiteral("Button2"));
   Button2->setGeometry(Dp(28), Dp(272), Dp(113), Dp(38));
-  Label4 = WhiteLabel(QStringLiteral("Label4"), QStringLiteral("Po zmianie ustawień zamknij i uruchom ponownie program"),
-                      Page1);
+  Label4 = WhiteLabel(QStringLiteral("Label4"),
+                      QStringLiteral("Po zmianie ustawień zamknij i uruchom ponownie program"), Page1);
   Label4->move(Dp(30), Dp(322));
   Label4->adjustSize();
 
@@ -136,6 +138,8 @@ void Tfrm_Settings::Button2Click() {
   WriteSetting(OnOff(CheckBox1), QStringLiteral("Modules_Sale"));
 }
 
-void Tfrm_Settings::BCButtonFocus5Click() { Notebook1->setCurrentIndex(0); }
+void Tfrm_Settings::BCButtonFocus5Click() {
+  Notebook1->setCurrentIndex(0);
+}
 
 void Tfrm_Settings::GroupBox1Click() {}

@@ -19,7 +19,9 @@ QString SqliteMessage(const QSqlError& error) {
   return db.isEmpty() ? error.text() : db;
 }
 
-QString Placeholder(const QString& name) { return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name; }
+QString Placeholder(const QString& name) {
+  return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+}
 }  // namespace
 
 // ---- connection
@@ -38,7 +40,9 @@ TDbConnection::~TDbConnection() {
   QSqlDatabase::removeDatabase(connectionName_);
 }
 
-QSqlDatabase TDbConnection::Database() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase TDbConnection::Database() const {
+  return QSqlDatabase::database(connectionName_, false);
+}
 
 void TDbConnection::SetDatabaseName(const QString& file) {
   if (Connected()) Close();
@@ -56,7 +60,9 @@ void TDbConnection::SetConnected(bool connected) {
     Close();
 }
 
-bool TDbConnection::Connected() const { return Database().isOpen(); }
+bool TDbConnection::Connected() const {
+  return Database().isOpen();
+}
 
 void TDbConnection::Open() {
   QSqlDatabase db = Database();
@@ -127,7 +133,9 @@ void TDbQuery::BindInt64(const QString& name, qint64 value) {
   params_.push_back({Placeholder(name), QVariant(static_cast<qlonglong>(value))});
 }
 
-void TDbQuery::BindDouble(const QString& name, double value) { params_.push_back({Placeholder(name), QVariant(value)}); }
+void TDbQuery::BindDouble(const QString& name, double value) {
+  params_.push_back({Placeholder(name), QVariant(value)});
+}
 
 void TDbQuery::BindText(const QString& name, const QString& value) {
   // A null QString would be bound as NULL; the columns want text.
@@ -158,8 +166,12 @@ void TDbQuery::Run(bool withResult) {
   }
 }
 
-void TDbQuery::ExecSQL() { Run(false); }
-void TDbQuery::Open() { Run(true); }
+void TDbQuery::ExecSQL() {
+  Run(false);
+}
+void TDbQuery::Open() {
+  Run(true);
+}
 
 void TDbQuery::Next() {
   if (!query_ || eof_) return;
@@ -182,7 +194,9 @@ int TDbQuery::FieldIndex(const QString& name) const {
   return -1;
 }
 
-int TDbQuery::FieldCount() const { return query_ ? query_->record().count() : 0; }
+int TDbQuery::FieldCount() const {
+  return query_ ? query_->record().count() : 0;
+}
 
 QVariant TDbQuery::ValueByName(const QString& name) const {
   const int index = FieldIndex(name);

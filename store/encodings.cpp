@@ -26,18 +26,30 @@ bool RoundedFits(double v) {
 }
 }  // namespace
 
-qint64 DateToSeconds(const QDate& date) { return (date.toJulianDay() - kUnixEpochJulianDay) * kSecondsPerDay; }
+qint64 DateToSeconds(const QDate& date) {
+  return (date.toJulianDay() - kUnixEpochJulianDay) * kSecondsPerDay;
+}
 
 QDate SecondsToDate(qint64 seconds) {
   return QDate::fromJulianDay(FloorDiv(seconds, kSecondsPerDay) + kUnixEpochJulianDay);
 }
 
-QString SecondsToDateText(qint64 seconds) { return SecondsToDate(seconds).toString(QStringLiteral("yyyy-MM-dd")); }
+QString SecondsToDateText(qint64 seconds) {
+  return SecondsToDate(seconds).toString(QStringLiteral("yyyy-MM-dd"));
+}
 
-qint64 ToGrosz(double zloty) { return std::llround(zloty * 100.0); }
-qint64 ToThousandths(double quantity) { return std::llround(quantity * 1000.0); }
-bool GroszFitsInt32(double zloty) { return RoundedFits(zloty * 100.0); }
-bool ThousandthsFitsInt32(double quantity) { return RoundedFits(quantity * 1000.0); }
+qint64 ToGrosz(double zloty) {
+  return std::llround(zloty * 100.0);
+}
+qint64 ToThousandths(double quantity) {
+  return std::llround(quantity * 1000.0);
+}
+bool GroszFitsInt32(double zloty) {
+  return RoundedFits(zloty * 100.0);
+}
+bool ThousandthsFitsInt32(double quantity) {
+  return RoundedFits(quantity * 1000.0);
+}
 
 QString GeneralNumber(double value, const QLocale& locale) {
   if (value == 0.0) value = 0.0;  // no "-0"
@@ -68,7 +80,8 @@ std::optional<qint64> ParseWholeNumber(const QString& text) {
 
 qint64 WholeGrosz(double storedTotal) {
   const double t = std::trunc(storedTotal);
-  if (t >= 9.2e18 || t <= -9.2e18) return t > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+  if (t >= 9.2e18 || t <= -9.2e18)
+    return t > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
   return static_cast<qint64>(t);
 }
 

@@ -13,7 +13,9 @@ inline constexpr qint64 kSecondsPerDay = 86400;
 inline constexpr qint64 kInt32Min = -2147483648LL;
 inline constexpr qint64 kInt32Max = 2147483647LL;
 
-inline bool FitsInt32(qint64 v) { return v >= kInt32Min && v <= kInt32Max; }
+inline bool FitsInt32(qint64 v) {
+  return v >= kInt32Min && v <= kInt32Max;
+}
 
 // Midnight of the date as Unix seconds, taken as UTC whatever the local time zone.
 qint64 DateToSeconds(const QDate& date);

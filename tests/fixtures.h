@@ -12,7 +12,9 @@
 #include "store/db_store.h"
 
 // Readable failure output for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 // A fresh per-user data folder for each test, the dialogs recorded instead of shown.
 class DataFolderTest : public ::testing::Test {

@@ -17,7 +17,9 @@ void TypeDate(DatePicker& picker, const QString& text) {
   QTest::keyClick(&picker, Qt::Key_Return);
 }
 
-QString Shown(const DatePicker& picker) { return picker.findChild<QLineEdit*>()->text(); }
+QString Shown(const DatePicker& picker) {
+  return picker.findChild<QLineEdit*>()->text();
+}
 }  // namespace
 
 class DatePickerTest : public ::testing::Test {

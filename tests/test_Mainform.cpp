@@ -20,7 +20,9 @@ class MainformTest : public DataFolderTest {
   }
 };
 
-bool SameImage(const QPixmap& a, const QPixmap& b) { return a.toImage() == b.toImage(); }
+bool SameImage(const QPixmap& a, const QPixmap& b) {
+  return a.toImage() == b.toImage();
+}
 }  // namespace
 
 TEST(ResizeHitTest, EdgesAndCornersWithinTenPixels) {
@@ -29,10 +31,10 @@ TEST(ResizeHitTest, EdgesAndCornersWithinTenPixels) {
     QPoint at;
     int expected;
   } cases[] = {
-      {{109, 209}, hit::kTopLeft},     {{110, 210}, hit::kClient},   {{110, 209}, hit::kTop},
-      {{109, 210}, hit::kLeft},        {{891, 209}, hit::kTopRight}, {{890, 209}, hit::kTop},
-      {{109, 791}, hit::kBottomLeft},  {{891, 791}, hit::kBottomRight}, {{500, 791}, hit::kBottom},
-      {{891, 500}, hit::kRight},       {{890, 790}, hit::kClient},   {{500, 500}, hit::kClient},
+      {{109, 209}, hit::kTopLeft},    {{110, 210}, hit::kClient},      {{110, 209}, hit::kTop},
+      {{109, 210}, hit::kLeft},       {{891, 209}, hit::kTopRight},    {{890, 209}, hit::kTop},
+      {{109, 791}, hit::kBottomLeft}, {{891, 791}, hit::kBottomRight}, {{500, 791}, hit::kBottom},
+      {{891, 500}, hit::kRight},      {{890, 790}, hit::kClient},      {{500, 500}, hit::kClient},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ResizeHitTest(c.at, outer, hit::kClient), c.expected) << c.at.x() << "," << c.at.y();

@@ -13,7 +13,9 @@ const QColor kTrack(0, 120, 215);
 const QColor kKnob(255, 255, 255);
 const QColor kGrey(86, 86, 86);
 
-QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+QColor At(const QImage& image, int x, int y) {
+  return image.pixelColor(x, y);
+}
 
 // Near a colour: an antialiased edge or a 2-pixel line is allowed a little blending.
 bool Near(const QColor& a, const QColor& b, int tolerance = 40) {
@@ -21,7 +23,9 @@ bool Near(const QColor& a, const QColor& b, int tolerance = 40) {
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-std::string Text(const QColor& c) { return c.name().toStdString(); }
+std::string Text(const QColor& c) {
+  return c.name().toStdString();
+}
 }  // namespace
 
 // The program's own instance: H = 36 on a dark parent, W = 537 as on the settings frame.

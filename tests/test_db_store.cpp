@@ -4,8 +4,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <atomic>
 #include <QUuid>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -199,9 +199,10 @@ TEST(Encodings, NumbersAsListsAndDocumentsShowThem) {
     const char* general;
     const char* fixed2;
   } cases[] = {
-      {12.5, "12,5", "12,50"},   {12.0, "12", "12,00"},         {1234.5, "1234,5", "1234,50"},
-      {0.0, "0", "0,00"},        {-4.1, "-4,1", "-4,10"},       {21474836.47, "21474836,47", "21474836,47"},
-      {0.1 + 0.2, "0,3", "0,30"}, {1000000.0, "1000000", "1000000,00"},
+      {12.5, "12,5", "12,50"},       {12.0, "12", "12,00"},
+      {1234.5, "1234,5", "1234,50"}, {0.0, "0", "0,00"},
+      {-4.1, "-4,1", "-4,10"},       {21474836.47, "21474836,47", "21474836,47"},
+      {0.1 + 0.2, "0,3", "0,30"},    {1000000.0, "1000000", "1000000,00"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(enc::GeneralNumber(c.value, pl), QString::fromUtf8(c.general)) << c.value;

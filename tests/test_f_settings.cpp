@@ -63,8 +63,10 @@ TEST_F(SettingsTest, FreshFileShowsTheTwoWorkingSwitchesOnAndApplyRewritesThem) 
     QString caption;
     bool enabled;
   } designs[] = {
-      {"CheckBox1", 1, "Działalność nierejestrowana", true}, {"CheckBox6", 40, "Działalność - koszty", false},
-      {"CheckBox2", 80, "Darowizny", true},                  {"CheckBox7", 120, "Budżet domowy", false},
+      {"CheckBox1", 1, "Działalność nierejestrowana", true},
+      {"CheckBox6", 40, "Działalność - koszty", false},
+      {"CheckBox2", 80, "Darowizny", true},
+      {"CheckBox7", 120, "Budżet domowy", false},
       {"CheckBox8", 160, "Auta - dziennik eksploatacji i opłat", false},
   };
   for (const Design& d : designs) {
@@ -81,8 +83,7 @@ TEST_F(SettingsTest, FreshFileShowsTheTwoWorkingSwitchesOnAndApplyRewritesThem) 
   }
   // In order, below the group box's caption.
   EXPECT_LT(Switch("CheckBox1")->y(), Switch("CheckBox6")->y());
-  EXPECT_GE(Switch("CheckBox1")->mapTo(frame_->GroupBox1, QPoint()).y(),
-            frame_->GroupBox1->fontMetrics().height() - 2);
+  EXPECT_GE(Switch("CheckBox1")->mapTo(frame_->GroupBox1, QPoint()).y(), frame_->GroupBox1->fontMetrics().height() - 2);
   EXPECT_EQ(frame_->findChild<QStackedWidget*>("Notebook1")->currentIndex(), 0);
   EXPECT_EQ(frame_->findChild<QGroupBox*>("GroupBox1")->title(), "Moduły");
   EXPECT_EQ(frame_->findChild<QLabel*>("Label4")->text(), "Po zmianie ustawień zamknij i uruchom ponownie program");

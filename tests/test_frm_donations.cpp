@@ -125,8 +125,8 @@ TEST_F(DonationsTest, OpensOnTheAddPageWithTheDesignDatesAndTheFullList) {
   EXPECT_EQ(Find<FloatSpinEdit>("FSE_AmountFrom")->value(), 0.0);
   EXPECT_EQ(Find<FloatSpinEdit>("FSE_AmountTo")->value(), 999999.0);
   EXPECT_EQ(Find<FloatSpinEdit>("FSE_NewAmount")->value(), 0.0);
-  for (const char* edit : {"Edit_SearchName", "Edit_SearchMail", "Edit_Search_Source", "Edit_NewName",
-                           "Edit_NewMail", "edit_NewSource", "Edit_NewComment"})
+  for (const char* edit : {"Edit_SearchName", "Edit_SearchMail", "Edit_Search_Source", "Edit_NewName", "Edit_NewMail",
+                           "edit_NewSource", "Edit_NewComment"})
     EXPECT_TRUE(Find<TEdit>(edit)->text().isEmpty()) << edit;
   EXPECT_EQ(Find<FlatButton>("BCButtonFocus5")->text(), "Dodaj");
   EXPECT_EQ(Find<FlatButton>("BCButtonFocus6")->text(), "Szukaj");
@@ -136,8 +136,7 @@ TEST_F(DonationsTest, OpensOnTheAddPageWithTheDesignDatesAndTheFullList) {
   for (int c = 0; c < m->columnCount(); ++c) headers << m->headerData(c, Qt::Horizontal).toString();
   EXPECT_EQ(headers, QStringList({"ID", "Data", "Kwota", "Nazwa", "E-Mail", "Źródło", "Komentarz"}));
   // Amounts as general numbers under the Polish locale; a null comment shows empty.
-  EXPECT_EQ(ListRows(), QStringList({"1|2020-05-01|1500|Jan|a@b.pl|przelew|",
-                                     "2|2025-02-03|12,5|Ewa|a@b.pl|przelew|",
+  EXPECT_EQ(ListRows(), QStringList({"1|2020-05-01|1500|Jan|a@b.pl|przelew|", "2|2025-02-03|12,5|Ewa|a@b.pl|przelew|",
                                      "3|1970-01-01|-0,07|Zero|a@b.pl|przelew|"}));
   // The model keeps its contract through the resets of a search and a reload.
   QAbstractItemModelTester tester(Find<QTreeView>("ListView2")->model(),
@@ -220,8 +219,7 @@ TEST_F(DonationsTest, TextPatternsAreLikePatterns) {
       {"Edit_Search_Source", "prze", {}},
   };
   for (const Case& c : cases) {
-    for (const char* field : {"Edit_SearchName", "Edit_SearchMail", "Edit_Search_Source"})
-      Find<TEdit>(field)->clear();
+    for (const char* field : {"Edit_SearchName", "Edit_SearchMail", "Edit_Search_Source"}) Find<TEdit>(field)->clear();
     Type(c.field, c.pattern);
     Click("Button2");
     EXPECT_EQ(ListColumn(3), c.names) << c.field << " " << c.pattern.toStdString();

@@ -124,14 +124,14 @@ TEST_F(SaleFrameTest, OpensOnTheEntryPageWithItsInitialValues) {
   EXPECT_EQ(toggle->Caption(), "Faktura");
   QStringList captions;
   for (int c = 0; c < List()->columnCount(); ++c) captions << List()->headerData(c, Qt::Horizontal).toString();
-  EXPECT_EQ(captions, QStringList({"ID", "Data", "Kwota", QString::fromUtf8("Ilość"), "Razem", "Vat", "Produkt",
-                                   "NIP", "Rachunek"}));
+  EXPECT_EQ(captions, QStringList({"ID", "Data", "Kwota", QString::fromUtf8("Ilość"), "Razem", "Vat", "Produkt", "NIP",
+                                   "Rachunek"}));
   EXPECT_EQ(List()->rowCount(), 0);
 }
 
 TEST_F(SaleFrameTest, ToolbarSwitchesPagesAndNeverShowsTheTemplatePage) {
   OpenFrame();
-  const std::pair<const char*, int> buttons[] = {{"BCButtonFocus6", 0}, {"BCButtonFocus5", 1}, {"BCButtonFocus8", 2},
+  const std::pair<const char*, int> buttons[] = {{"BCButtonFocus6", 0}, {"BCButtonFocus5", 1},  {"BCButtonFocus8", 2},
                                                  {"BCButtonFocus9", 3}, {"BCButtonFocus10", 5}, {"BCButtonFocus7", 5}};
   for (const auto& [name, page] : buttons) {
     Click(name);
@@ -148,8 +148,9 @@ TEST_F(SaleFrameTest, RecordsTheKawaSaleInTheStorageEncodings) {
   OpenFrame();
   AddSale("Kawa", 19.99, 1, QDate(2025, 4, 25));
   EXPECT_TRUE(recorder_.messages.isEmpty());
-  EXPECT_EQ(StoredRows("select Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID is null from sale"),
-            QStringList({"1745539200|1999|1000|Sztuka|1999|0|Kawa|0|1"}));
+  EXPECT_EQ(
+      StoredRows("select Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID is null from sale"),
+      QStringList({"1745539200|1999|1000|Sztuka|1999|0|Kawa|0|1"}));
   EXPECT_EQ(StoredRows("select typeof(Amount_Total), typeof(Tax), typeof(NIP) from sale"),
             QStringList({"integer|text|integer"}));
   EXPECT_EQ(W<QLineEdit>("Edit_NewNip")->text(), "0");
@@ -363,8 +364,9 @@ TEST_F(SaleFrameTest, SumsTheListedTotalsWithTwoDecimals) {
 TEST_F(SaleFrameTest, LimitsListedNewestFirstOnce) {
   {
     QSqlQuery q(DbConnection->Database());
-    ASSERT_TRUE(q.exec("INSERT INTO sale_limits (Date_Min, Date_Max, Amount, LimitTime) "
-                       "VALUES (1640995200, 1672531199, 100000, 2)"));
+    ASSERT_TRUE(
+        q.exec("INSERT INTO sale_limits (Date_Min, Date_Max, Amount, LimitTime) "
+               "VALUES (1640995200, 1672531199, 100000, 2)"));
   }
   OpenFrame();
   Click("BCButtonFocus9");
@@ -380,11 +382,11 @@ TEST_F(SaleFrameTest, LimitsListedNewestFirstOnce) {
     for (int c = 0; c < 4; ++c) cells << m->data(m->index(r, c)).toString();
     rows << cells.join('|');
   }
-  EXPECT_EQ(rows, QStringList({QString::fromUtf8("2026-01-01|2026-12-31|10813,5|Kwartał"),
-                               QString::fromUtf8("2025-01-01|2025-12-31|3499,5|Miesiąc"),
-                               QString::fromUtf8("2024-07-01|2024-12-31|3225|Miesiąc"),
-                               QString::fromUtf8("2024-01-01|2024-06-30|3181,5|Miesiąc"),
-                               "2022-01-01|2022-12-31|1000|"}));
+  EXPECT_EQ(rows,
+            QStringList({QString::fromUtf8("2026-01-01|2026-12-31|10813,5|Kwartał"),
+                         QString::fromUtf8("2025-01-01|2025-12-31|3499,5|Miesiąc"),
+                         QString::fromUtf8("2024-07-01|2024-12-31|3225|Miesiąc"),
+                         QString::fromUtf8("2024-01-01|2024-06-30|3181,5|Miesiąc"), "2022-01-01|2022-12-31|1000|"}));
 }
 
 TEST_F(SaleFrameTest, SellerDetailsRoundTripWithCrLfLineEnds) {

@@ -1,8 +1,8 @@
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -30,8 +30,7 @@ class SaleDocumentFrameTest : public DataFolderTest {
     frame_->resize(1154, 752);
     frame_->show();
     for (const char* product : {"Kawa", "Herbata", "Śruby <M8>"})
-      frame_->InsertSale(enc::DateToSeconds(QDate(2025, 4, 1)), 1250, 2000, 0, 0, QString::fromUtf8(product),
-                         "Sztuka");
+      frame_->InsertSale(enc::DateToSeconds(QDate(2025, 4, 1)), 1250, 2000, 0, 0, QString::fromUtf8(product), "Sztuka");
     frame_->InitFrame();
   }
   void TearDown() override {

@@ -32,7 +32,9 @@ class LimitGuardTest : public DataFolderTest {
   }
 };
 
-QString Spaced(QString text) { return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), ' '); }
+QString Spaced(QString text) {
+  return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), ' ');
+}
 }  // namespace
 
 TEST_F(LimitGuardTest, IncomeFallsIntoItsCalendarPeriodAtTheEdges) {
@@ -81,9 +83,9 @@ TEST(LimitGuardLevels, EightyAndHundredPercent) {
     limits::Level level;
   } cases[] = {
       {0, limits::Level::Ok},
-      {865080, limits::Level::Ok},         // exactly 80 %
+      {865080, limits::Level::Ok},  // exactly 80 %
       {865081, limits::Level::Warning},
-      {1081350, limits::Level::Warning},   // exactly at the limit is not over it
+      {1081350, limits::Level::Warning},  // exactly at the limit is not over it
       {1081350.4, limits::Level::Warning},
       {1081351, limits::Level::Over},
   };
@@ -136,7 +138,8 @@ TEST_F(LimitGuardTest, RefusedLimitsStoreNothing) {
     int limitTime;
     const char* message;
   } cases[] = {
-      {QDate(2026, 12, 1), QDate(2027, 3, 31), 100.0, 3, "pokrywa się z istniejącym limitem od 2026-01-01 do 2026-12-31"},
+      {QDate(2026, 12, 1), QDate(2027, 3, 31), 100.0, 3,
+       "pokrywa się z istniejącym limitem od 2026-01-01 do 2026-12-31"},
       {QDate(2027, 1, 1), QDate(2027, 3, 31), std::nullopt, 3, "Podaj kwotę limitu większą od zera."},
       {QDate(2027, 1, 1), QDate(2027, 3, 31), -5.0, 3, "Podaj kwotę limitu większą od zera."},
       {QDate(2027, 1, 1), QDate(2027, 3, 31), 0.0, 1, "Podaj kwotę limitu większą od zera."},

@@ -68,9 +68,7 @@ class LimitsPageTest : public DataFolderTest {
     return n;
   }
   // The text of a label with its no-break spaces read as spaces.
-  QString Text(const char* label) {
-    return W<QLabel>(label)->text().replace(QChar(0x00A0), QLatin1Char(' '));
-  }
+  QString Text(const char* label) { return W<QLabel>(label)->text().replace(QChar(0x00A0), QLatin1Char(' ')); }
   QString Level(const char* label) { return W<QLabel>(label)->property("limitLevel").toString(); }
   QColor Colour(const char* label) { return W<QLabel>(label)->palette().color(QPalette::WindowText); }
   QStringList LimitRows() {
@@ -117,8 +115,8 @@ TEST_F(LimitsPageTest, CurrentQuarterLineCountsOnlyItsOwnDays) {
   ASSERT_NE(bars, nullptr);
   ASSERT_GE(page->ChartedPeriods(), 2);
   const int last = page->ChartedPeriods() - 1;
-  EXPECT_DOUBLE_EQ(bars->barSets().at(0)->at(last), 7512.40);      // Q2, within the limit
-  EXPECT_DOUBLE_EQ(bars->barSets().at(0)->at(last - 1), 1000.0);   // Q1
+  EXPECT_DOUBLE_EQ(bars->barSets().at(0)->at(last), 7512.40);     // Q2, within the limit
+  EXPECT_DOUBLE_EQ(bars->barSets().at(0)->at(last - 1), 1000.0);  // Q1
 }
 
 TEST_F(LimitsPageTest, ColoursAtTheThresholds) {

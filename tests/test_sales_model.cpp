@@ -12,8 +12,10 @@ class SalesModelTest : public DataFolderTest {
   // Inserts a sale row exactly as given, bypassing the frame, so odd stored values can be read back.
   void InsertRaw(const QString& values) {
     QSqlQuery q(DbConnection->Database());
-    ASSERT_TRUE(q.exec("INSERT INTO sale (id, Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID) "
-                       "VALUES (" + values + ")"));
+    ASSERT_TRUE(
+        q.exec("INSERT INTO sale (id, Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID) "
+               "VALUES (" +
+               values + ")"));
   }
   std::vector<SaleRow> ReadAll() {
     DbQuery->SetSQL("select * from Sale ORDER BY ID Desc;");
@@ -96,9 +98,23 @@ TEST(SalesModel, CheckMarksOnTheFirstColumnOnlyAndClearedByAReset) {
 
 // The sum reads numbers without making every text; they must be what the texts read back.
 TEST(SalesModel, CellNumbersAreWhatTheTextsReadBack) {
-  const qint64 values[] = {0,     1,      -1,      10,        125,           1999,          2998,
-                           41092, -29985, 99999999, 2147483647, -2147483648LL, 123456789012345LL,
-                           999999999999999LL, 1000000000000000LL, 4611686014132420LL, -4611686014132420LL};
+  const qint64 values[] = {0,
+                           1,
+                           -1,
+                           10,
+                           125,
+                           1999,
+                           2998,
+                           41092,
+                           -29985,
+                           99999999,
+                           2147483647,
+                           -2147483648LL,
+                           123456789012345LL,
+                           999999999999999LL,
+                           1000000000000000LL,
+                           4611686014132420LL,
+                           -4611686014132420LL};
   std::vector<SaleRow> rows;
   for (qint64 v : values) {
     SaleRow r;
