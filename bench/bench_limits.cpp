@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/app_paths.h"
+#include "bench_common.h"
 #include "sale/frm_sale.h"
 #include "sale/limit_guard.h"
 #include "store/db_store.h"
@@ -24,29 +25,6 @@
 namespace {
 constexpr int kSales = 100000;
 TFrame_Sale* gFrame = nullptr;
-
-// Sales spread over three years, so every seed limit row has periods with income.
-void FillSales() {
-  QSqlQuery q(DbConnection->Database());
-  DbConnection->Database().transaction();
-  q.prepare(
-      "INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
-      "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );");
-  for (int i = 0; i < kSales; ++i) {
-    const qint64 amount = 100 + (i * 37) % 10000;
-    const qint64 quantity = 1000 + (i % 7) * 333;
-    q.bindValue(":Date", static_cast<int>(enc::DateToSeconds(QDate(2024, 1, 1).addDays(i % 1095))));
-    q.bindValue(":Amount", static_cast<int>(amount));
-    q.bindValue(":Quantity", static_cast<int>(quantity));
-    q.bindValue(":Amount_Total", static_cast<double>(amount * quantity) / 1000.0);
-    q.bindValue(":Tax", 0);
-    q.bindValue(":Product", "Kawa");
-    q.bindValue(":NIP", 0);
-    q.bindValue(":Unit", "Sztuka");
-    if (!q.exec()) std::fprintf(stderr, "insert: %s\n", qPrintable(q.lastError().text()));
-  }
-  DbConnection->Database().commit();
-}
 
 void BM_LoadSales(benchmark::State& state) {
   for (auto _ : state) gFrame->LoadSales();
@@ -66,14 +44,6 @@ BENCHMARK(BM_LoadSales)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LimitsRefresh)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_IncomeByPeriod)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> ms;
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,10 +54,9 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
   benchmark::Initialize(&argc, argv);
 
-  InitAppFolders();
-  ConnectDbObjects(DatabaseFile);
-  if (CreateDatabase() != 0) return 1;
-  FillSales();
+  if (!bench::StartFreshDatabase()) return 1;
+  // Three years of sales, so every seed limit row has periods with income.
+  bench::FillSales({.count = kSales, .spreadDays = 1095, .amountModulus = 10000});
 
   auto frame = std::make_unique<TFrame_Sale>();
   frame->resize(1154, 752);
@@ -96,15 +65,10 @@ int main(int argc, char** argv) {
   frame->InitFrame();
   QCoreApplication::processEvents();
 
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto time = [&reporter](const std::string& name) {
-    for (const auto& [runName, ms] : reporter.ms)
-      if (runName == name || runName.rfind(name + "/", 0) == 0) return ms;
-    return 0.0;
-  };
-  const double load = time("BM_LoadSales");
-  const double refresh = time("BM_LimitsRefresh");
+  const double load = reporter.Time("BM_LoadSales");
+  const double refresh = reporter.Time("BM_LimitsRefresh");
   std::printf("\n%d sales\n", kSales);
   if (load > 0) std::printf("Limity refresh / LoadSales: %.3f (limit 2)\n", refresh / load);
   frame.reset();

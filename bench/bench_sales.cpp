@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/app_paths.h"
+#include "bench_common.h"
 #include "controls/VYR.DarkMode.h"
 #include "sale/frm_sale.h"
 #include "sale/sales_model.h"
@@ -32,29 +33,6 @@ const char* const kSearchSql =
     "AND Product like :Product ;";
 const qint64 kFrom = enc::DateToSeconds(QDate(2025, 1, 1));
 const qint64 kTo = enc::DateToSeconds(QDate(2025, 12, 31));
-
-void FillSales() {
-  QSqlQuery q(DbConnection->Database());
-  DbConnection->Database().transaction();
-  q.prepare(
-      "INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
-      "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );");
-  const char* products[] = {"Kawa", "Herbata", "Kawa mielona", "Usługa naprawy roweru", "Konsultacja"};
-  for (int i = 0; i < kSales; ++i) {
-    const qint64 amount = 100 + (i * 37) % 100000;
-    const qint64 quantity = 1000 + (i % 7) * 333;
-    q.bindValue(":Date", static_cast<int>(enc::DateToSeconds(QDate(2024, 1, 1).addDays(i % 730))));
-    q.bindValue(":Amount", static_cast<int>(amount));
-    q.bindValue(":Quantity", static_cast<int>(quantity));
-    q.bindValue(":Amount_Total", static_cast<double>(amount * quantity) / 1000.0);
-    q.bindValue(":Tax", 0);
-    q.bindValue(":Product", QString::fromUtf8(products[i % 5]));
-    q.bindValue(":NIP", static_cast<qlonglong>(i % 3 == 0 ? 0 : 1000000000LL + i));
-    q.bindValue(":Unit", "Sztuka");
-    if (!q.exec()) std::fprintf(stderr, "insert: %s\n", qPrintable(q.lastError().text()));
-  }
-  DbConnection->Database().commit();
-}
 
 // The same rows and columns as the list reads, with nothing built from them.
 qint64 BareRead(QSqlQuery& q) {
@@ -113,16 +91,6 @@ BENCHMARK(BM_BareSearch)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SearchSales)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Sum)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// Keeps the real time per iteration of every run, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> ms;
-};
-
 double ResidentMb() {
   QFile f("/proc/self/statm");
   if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -139,10 +107,10 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
   benchmark::Initialize(&argc, argv);
 
-  InitAppFolders();
-  ConnectDbObjects(DatabaseFile);
-  if (CreateDatabase() != 0) return 1;
-  FillSales();
+  if (!bench::StartFreshDatabase()) return 1;
+  bench::FillSales({.count = kSales,
+                    .products = {"Kawa", "Herbata", "Kawa mielona", "Usługa naprawy roweru", "Konsultacja"},
+                    .withNips = true});
 
   auto frame = std::make_unique<TFrame_Sale>();
   frame->resize(1154, 752);
@@ -154,21 +122,13 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
   const double after = ResidentMb();
 
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.ms;
   std::printf("\n%d sales\n", kSales);
   {
-    auto get = [&t](const char* prefix) {
-      for (const auto& [name, v] : t)
-        if (name.rfind(prefix, 0) == 0 &&
-            (name.size() == std::string(prefix).size() || name[std::string(prefix).size()] == '/'))
-          return v;
-      return 0.0;
-    };
-    const double load = get("BM_LoadSales"), bareLoad = get("BM_BareLoad");
-    const double search = get("BM_SearchSales"), bareSearch = get("BM_BareSearch");
-    const double sum = get("BM_Sum");
+    const double load = reporter.Time("BM_LoadSales"), bareLoad = reporter.Time("BM_BareLoad");
+    const double search = reporter.Time("BM_SearchSales"), bareSearch = reporter.Time("BM_BareSearch");
+    const double sum = reporter.Time("BM_Sum");
     if (bareLoad > 0) std::printf("LoadSales / bare read:    %.2f (limit 2)\n", load / bareLoad);
     if (bareSearch > 0) std::printf("SearchSales / bare query: %.2f (limit 2)\n", search / bareSearch);
     if (load > 0) std::printf("Sumuj / LoadSales:        %.3f (limit 0.1)\n", sum / load);
