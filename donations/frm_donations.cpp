@@ -18,6 +18,7 @@
 #include "controls/FlatButton.h"
 #include "controls/FloatSpinEdit.h"
 #include "controls/VYR.DarkMode.h"
+#include "controls/frame_parts.h"
 #include "controls/scaling.h"
 #include "donations/donations_model.h"
 #include "store/db_store.h"
@@ -29,11 +30,7 @@ const QDate kDesignTo(2025, 3, 25);
 const QDate kLatest(9999, 12, 31);
 
 QLabel* WhiteLabel(const QString& caption, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, Qt::white);
-  label->setPalette(p);
-  return label;
+  return MakeWhiteLabel(caption, parent);
 }
 
 TEdit* Edit(const QString& name, QWidget* parent) {
@@ -128,30 +125,13 @@ void TFrame_Donations::BuildControls() {
 
   auto* heading = new QWidget(this);
   heading->setFixedHeight(Dp(84));
-  Label1 = WhiteLabel(QStringLiteral("Darowizny"), heading);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  QFont headingFont = Label1->font();
-  headingFont.setBold(true);
-  headingFont.setPixelSize(Dp(27));
-  Label1->setFont(headingFont);
-  Label1->move(Dp(12), Dp(12));
-  Label1->adjustSize();
+  Label1 = MakeFrameHeading(QStringLiteral("Darowizny"), heading);
   outer->addWidget(heading);
 
   model_ = new DonationsModel(this);
-  ListView2 = new QTreeView(this);
-  ListView2->setObjectName(QStringLiteral("ListView2"));
+  ListView2 = MakeReportList(QStringLiteral("ListView2"), this);
   ListView2->setModel(model_);
-  ListView2->setRootIsDecorated(false);
-  ListView2->setItemsExpandable(false);
-  ListView2->setUniformRowHeights(true);
-  ListView2->setAllColumnsShowFocus(true);
-  ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
-  ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ListView2->setFrameShape(QFrame::NoFrame);
   ListView2->header()->setStretchLastSection(false);
-  ListView2->header()->setSectionsMovable(false);
   const int widths[DonationsModel::ColumnCount] = {120, 120, 150, 150, 150, 150, 150};
   for (int c = 0; c < DonationsModel::ColumnCount; ++c) ListView2->setColumnWidth(c, Dp(widths[c]));
   outer->addWidget(ListView2, 1);

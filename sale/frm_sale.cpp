@@ -23,6 +23,7 @@
 #include "controls/FloatSpinEdit.h"
 #include "controls/VYR.CheckBox.h"
 #include "controls/VYR.DarkMode.h"
+#include "controls/frame_parts.h"
 #include "controls/scaling.h"
 #include "sale/document_checks.h"
 #include "sale/limits_page.h"
@@ -173,30 +174,13 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
 
   auto* heading = new QWidget(this);
   heading->setFixedHeight(Dp(84));
-  Label1 = new QLabel(QStringLiteral("Sprzedaż"), heading);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  QFont headingFont = Label1->font();
-  headingFont.setBold(true);
-  headingFont.setPixelSize(Dp(27));
-  Label1->setFont(headingFont);
-  Label1->move(Dp(12), Dp(12));
-  Label1->adjustSize();
+  Label1 = MakeFrameHeading(QStringLiteral("Sprzedaż"), heading);
   layout->addWidget(heading);
 
   salesModel_ = new SalesModel(this);
-  ListView2 = new QTreeView(this);
-  ListView2->setObjectName(QStringLiteral("ListView2"));
-  ListView2->setFrameShape(QFrame::NoFrame);
-  ListView2->setRootIsDecorated(false);
-  ListView2->setItemsExpandable(false);
-  ListView2->setUniformRowHeights(true);
-  ListView2->setAllColumnsShowFocus(true);
-  ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
-  ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView2 = MakeReportList(QStringLiteral("ListView2"), this);
   ListView2->setModel(salesModel_);
   ListView2->header()->setStretchLastSection(false);
-  ListView2->header()->setSectionsMovable(false);
   for (int c = 0; c < SalesModel::ColumnCount; ++c) ListView2->setColumnWidth(c, Dp(SalesModel::DesignWidth(c)));
   layout->addWidget(ListView2, 1);
 
@@ -369,16 +353,7 @@ void TFrame_Sale::BuildPage4() {
   limitsModel_ = new QStandardItemModel(0, 4, this);
   limitsModel_->setHorizontalHeaderLabels({QStringLiteral("Date Poczatkowa"), QStringLiteral("Data Końcowa"),
                                            QStringLiteral("Limit"), QStringLiteral("Limit w czasie")});
-  ListView3 = new QTreeView(Page4);
-  ListView3->setObjectName(QStringLiteral("ListView3"));
-  ListView3->setFrameShape(QFrame::NoFrame);
-  ListView3->setRootIsDecorated(false);
-  ListView3->setItemsExpandable(false);
-  ListView3->setUniformRowHeights(true);
-  ListView3->setAllColumnsShowFocus(true);
-  ListView3->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ListView3->setSelectionMode(QAbstractItemView::SingleSelection);
-  ListView3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView3 = MakeReportList(QStringLiteral("ListView3"), Page4);
   ListView3->setModel(limitsModel_);
   ListView3->header()->setStretchLastSection(true);
   const int widths[] = {150, 150, 150, 700};

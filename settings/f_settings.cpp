@@ -12,17 +12,13 @@
 #include "app/guard.h"
 #include "controls/FlatButton.h"
 #include "controls/VYR.CheckBox.h"
+#include "controls/frame_parts.h"
 #include "controls/scaling.h"
 #include "store/db_store.h"
 
 namespace {
 QLabel* WhiteLabel(const QString& name, const QString& caption, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, Qt::white);
-  label->setPalette(p);
-  return label;
+  return MakeWhiteLabel(caption, parent, name);
 }
 
 QString OnOff(const TVYRCheckbox* box) {
@@ -43,13 +39,7 @@ void Tfrm_Settings::BuildControls() {
   Panel2 = new QWidget(this);
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFixedHeight(Dp(75));
-  Label1 = WhiteLabel(QStringLiteral("Label1"), QStringLiteral("Ustawienia"), Panel2);
-  QFont headingFont = Label1->font();
-  headingFont.setBold(true);
-  headingFont.setPixelSize(Dp(27));
-  Label1->setFont(headingFont);
-  Label1->move(Dp(12), Dp(12));
-  Label1->adjustSize();
+  Label1 = MakeFrameHeading(QStringLiteral("Ustawienia"), Panel2);
   outer->addWidget(Panel2);
 
   Panel1 = new QWidget(this);
