@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <memory>
 #include <ostream>
 
 #include "app/app_paths.h"
@@ -40,4 +43,28 @@ class DataFolderTest : public ::testing::Test {
 
   QTemporaryDir home_;
   dialogs::Recorder recorder_;
+};
+
+// A module frame under test on a fresh database; controls are found by their names.
+template <typename Frame>
+class FrameTest : public DataFolderTest {
+ protected:
+  void SetUp() override {
+    DataFolderTest::SetUp();
+    CreateFreshDatabase();
+  }
+  void TearDown() override {
+    frame_.reset();
+    DataFolderTest::TearDown();
+  }
+  // A named control of the frame; a missing one fails the test.
+  template <typename T = QWidget>
+  T* W(const char* name) {
+    T* w = frame_->template findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void Click(const char* name) { QTest::mouseClick(W<QAbstractButton>(name), Qt::LeftButton); }
+
+  std::unique_ptr<Frame> frame_;
 };

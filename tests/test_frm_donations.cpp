@@ -23,17 +23,8 @@ struct Donation {
   QString source = QStringLiteral("przelew");
 };
 
-class DonationsTest : public DataFolderTest {
+class DonationsTest : public FrameTest<TFrame_Donations> {
  protected:
-  void SetUp() override {
-    DataFolderTest::SetUp();
-    CreateFreshDatabase();
-  }
-  void TearDown() override {
-    frame_.reset();
-    DataFolderTest::TearDown();
-  }
-
   // The frame as the main window opens it.
   TFrame_Donations* Open() {
     frame_ = std::make_unique<TFrame_Donations>();
@@ -42,15 +33,8 @@ class DonationsTest : public DataFolderTest {
     frame_->InitDonations();
     return frame_.get();
   }
-  template <typename T>
-  T* Find(const char* name) {
-    T* w = frame_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
   void Type(const char* name, const QString& text) {
-    QWidget* w = Find<QWidget>(name);
+    QWidget* w = W<QWidget>(name);
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w, Qt::Key_Delete);
     // QTest spells only ASCII as keys; other letters arrive as text, as an input method sends them.
@@ -93,7 +77,7 @@ class DonationsTest : public DataFolderTest {
   // What the list shows, one "a|b|c" text per row.
   QStringList ListRows() {
     QStringList out;
-    const QAbstractItemModel* m = Find<QTreeView>("ListView2")->model();
+    const QAbstractItemModel* m = W<QTreeView>("ListView2")->model();
     for (int r = 0; r < m->rowCount(); ++r) {
       QStringList cells;
       for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
@@ -103,12 +87,10 @@ class DonationsTest : public DataFolderTest {
   }
   QStringList ListColumn(int column) {
     QStringList out;
-    const QAbstractItemModel* m = Find<QTreeView>("ListView2")->model();
+    const QAbstractItemModel* m = W<QTreeView>("ListView2")->model();
     for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, column).data().toString();
     return out;
   }
-
-  std::unique_ptr<TFrame_Donations> frame_;
 };
 }  // namespace
 
@@ -117,21 +99,21 @@ TEST_F(DonationsTest, OpensOnTheAddPageWithTheDesignDatesAndTheFullList) {
   Insert({QDate(2025, 2, 3), 1250, "Ewa"});
   Insert({QDate(1970, 1, 1), -7, "Zero"}, /*nullComment=*/true);
   Open();
-  EXPECT_EQ(Find<QStackedWidget>("Notebook1")->currentIndex(), 1);
-  EXPECT_EQ(Find<QStackedWidget>("Notebook1")->currentWidget(), Find<QWidget>("Page2"));
-  EXPECT_EQ(Find<DatePicker>("Dt_NewDate")->Date(), QDate(2025, 3, 25));
-  EXPECT_EQ(Find<DatePicker>("Dt_From")->Date(), QDate(2025, 1, 1));
-  EXPECT_EQ(Find<DatePicker>("DT_To")->Date(), QDate(2025, 3, 25));
-  EXPECT_EQ(Find<FloatSpinEdit>("FSE_AmountFrom")->value(), 0.0);
-  EXPECT_EQ(Find<FloatSpinEdit>("FSE_AmountTo")->value(), 999999.0);
-  EXPECT_EQ(Find<FloatSpinEdit>("FSE_NewAmount")->value(), 0.0);
+  EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentIndex(), 1);
+  EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentWidget(), W<QWidget>("Page2"));
+  EXPECT_EQ(W<DatePicker>("Dt_NewDate")->Date(), QDate(2025, 3, 25));
+  EXPECT_EQ(W<DatePicker>("Dt_From")->Date(), QDate(2025, 1, 1));
+  EXPECT_EQ(W<DatePicker>("DT_To")->Date(), QDate(2025, 3, 25));
+  EXPECT_EQ(W<FloatSpinEdit>("FSE_AmountFrom")->value(), 0.0);
+  EXPECT_EQ(W<FloatSpinEdit>("FSE_AmountTo")->value(), 999999.0);
+  EXPECT_EQ(W<FloatSpinEdit>("FSE_NewAmount")->value(), 0.0);
   for (const char* edit : {"Edit_SearchName", "Edit_SearchMail", "Edit_Search_Source", "Edit_NewName", "Edit_NewMail",
                            "edit_NewSource", "Edit_NewComment"})
-    EXPECT_TRUE(Find<TEdit>(edit)->text().isEmpty()) << edit;
-  EXPECT_EQ(Find<FlatButton>("BCButtonFocus5")->text(), "Dodaj");
-  EXPECT_EQ(Find<FlatButton>("BCButtonFocus6")->text(), "Szukaj");
+    EXPECT_TRUE(W<TEdit>(edit)->text().isEmpty()) << edit;
+  EXPECT_EQ(W<FlatButton>("BCButtonFocus5")->text(), "Dodaj");
+  EXPECT_EQ(W<FlatButton>("BCButtonFocus6")->text(), "Szukaj");
 
-  const QAbstractItemModel* m = Find<QTreeView>("ListView2")->model();
+  const QAbstractItemModel* m = W<QTreeView>("ListView2")->model();
   QStringList headers;
   for (int c = 0; c < m->columnCount(); ++c) headers << m->headerData(c, Qt::Horizontal).toString();
   EXPECT_EQ(headers, QStringList({"ID", "Data", "Kwota", "Nazwa", "E-Mail", "Źródło", "Komentarz"}));
@@ -139,7 +121,7 @@ TEST_F(DonationsTest, OpensOnTheAddPageWithTheDesignDatesAndTheFullList) {
   EXPECT_EQ(ListRows(), QStringList({"1|2020-05-01|1500|Jan|a@b.pl|przelew|", "2|2025-02-03|12,5|Ewa|a@b.pl|przelew|",
                                      "3|1970-01-01|-0,07|Zero|a@b.pl|przelew|"}));
   // The model keeps its contract through the resets of a search and a reload.
-  QAbstractItemModelTester tester(Find<QTreeView>("ListView2")->model(),
+  QAbstractItemModelTester tester(W<QTreeView>("ListView2")->model(),
                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
   Click("Button2");
   EXPECT_EQ(ListColumn(3), QStringList({"Ewa"}));
@@ -219,7 +201,7 @@ TEST_F(DonationsTest, TextPatternsAreLikePatterns) {
       {"Edit_Search_Source", "prze", {}},
   };
   for (const Case& c : cases) {
-    for (const char* field : {"Edit_SearchName", "Edit_SearchMail", "Edit_Search_Source"}) Find<TEdit>(field)->clear();
+    for (const char* field : {"Edit_SearchName", "Edit_SearchMail", "Edit_Search_Source"}) W<TEdit>(field)->clear();
     Type(c.field, c.pattern);
     Click("Button2");
     EXPECT_EQ(ListColumn(3), c.names) << c.field << " " << c.pattern.toStdString();
@@ -229,8 +211,8 @@ TEST_F(DonationsTest, TextPatternsAreLikePatterns) {
 TEST_F(DonationsTest, StartAfterEndFindsNothing) {
   Insert({QDate(2025, 2, 1), 100, "luty"});
   Open();
-  Find<DatePicker>("Dt_From")->SetDate(QDate(2025, 3, 25));
-  Find<DatePicker>("DT_To")->SetDate(QDate(2025, 1, 1));
+  W<DatePicker>("Dt_From")->SetDate(QDate(2025, 3, 25));
+  W<DatePicker>("DT_To")->SetDate(QDate(2025, 1, 1));
   Click("Button2");
   EXPECT_TRUE(ListRows().isEmpty());
   EXPECT_TRUE(recorder_.messages.isEmpty());
@@ -240,12 +222,12 @@ TEST_F(DonationsTest, ToolbarSwitchesPagesAndSzukajOnlySetsTheEndDateToToday) {
   Insert({QDate(2030, 6, 1), 100, "poza zakresem"});
   Open();
   Click("BCButtonFocus6");
-  EXPECT_EQ(Find<QStackedWidget>("Notebook1")->currentIndex(), 0);
-  EXPECT_EQ(Find<DatePicker>("DT_To")->Date(), QDate::currentDate());
-  EXPECT_EQ(Find<DatePicker>("Dt_From")->Date(), QDate(2025, 1, 1));
+  EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentIndex(), 0);
+  EXPECT_EQ(W<DatePicker>("DT_To")->Date(), QDate::currentDate());
+  EXPECT_EQ(W<DatePicker>("Dt_From")->Date(), QDate(2025, 1, 1));
   EXPECT_EQ(ListColumn(3), QStringList({"poza zakresem"}));  // no search ran
   Click("BCButtonFocus5");
-  EXPECT_EQ(Find<QStackedWidget>("Notebook1")->currentIndex(), 1);
+  EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentIndex(), 1);
 }
 
 TEST_F(DonationsTest, AddRefusesWhatTheStoreCannotHold) {
@@ -263,7 +245,7 @@ TEST_F(DonationsTest, AddRefusesWhatTheStoreCannotHold) {
       {"both", std::nullopt, 1e9, 2},
   };
   Open();
-  auto* picker = Find<DatePicker>("Dt_NewDate");
+  auto* picker = W<DatePicker>("Dt_NewDate");
   for (const Case& c : cases) {
     recorder_.messages.clear();
     if (c.date) {
@@ -273,7 +255,7 @@ TEST_F(DonationsTest, AddRefusesWhatTheStoreCannotHold) {
       QTest::keyClick(picker, Qt::Key_N);
       ASSERT_TRUE(picker->IsEmpty());
     }
-    Find<FloatSpinEdit>("FSE_NewAmount")->setValue(c.zloty);
+    W<FloatSpinEdit>("FSE_NewAmount")->setValue(c.zloty);
     Click("Button1");
     EXPECT_EQ(recorder_.messages.size(), c.messages) << c.what;
     EXPECT_TRUE(recorder_.errors.isEmpty()) << c.what;
@@ -282,10 +264,10 @@ TEST_F(DonationsTest, AddRefusesWhatTheStoreCannotHold) {
   // The ends themselves are storable.
   recorder_.messages.clear();
   picker->SetDate(QDate(2038, 1, 19));
-  Find<FloatSpinEdit>("FSE_NewAmount")->setValue(21474836.47);
+  W<FloatSpinEdit>("FSE_NewAmount")->setValue(21474836.47);
   Click("Button1");
   picker->SetDate(QDate(1901, 12, 14));
-  Find<FloatSpinEdit>("FSE_NewAmount")->setValue(-21474836.48);
+  W<FloatSpinEdit>("FSE_NewAmount")->setValue(-21474836.48);
   Click("Button1");
   EXPECT_TRUE(recorder_.messages.isEmpty());
   EXPECT_EQ(Stored("select Date, Amount from Donations order by id"),
@@ -296,8 +278,8 @@ TEST_F(DonationsTest, AddRefusesWhatTheStoreCannotHold) {
 TEST_F(DonationsTest, SearchRefusesWhatTheStoreCannotHoldAndKeepsTheList) {
   Insert({QDate(2030, 6, 1), 100, "bez zmian"});
   Open();
-  auto* from = Find<DatePicker>("Dt_From");
-  auto* to = Find<DatePicker>("DT_To");
+  auto* from = W<DatePicker>("Dt_From");
+  auto* to = W<DatePicker>("DT_To");
   from->setFocus();
   QTest::keyClick(from, Qt::Key_N);
   ASSERT_TRUE(from->IsEmpty());
@@ -308,7 +290,7 @@ TEST_F(DonationsTest, SearchRefusesWhatTheStoreCannotHoldAndKeepsTheList) {
   recorder_.messages.clear();
   from->SetDate(QDate(2025, 1, 1));
   to->SetDate(QDate(9999, 12, 31));
-  Find<FloatSpinEdit>("FSE_AmountTo")->setValue(1e8);
+  W<FloatSpinEdit>("FSE_AmountTo")->setValue(1e8);
   Click("Button2");
   EXPECT_EQ(recorder_.messages.size(), 2);
   EXPECT_TRUE(recorder_.messages.join('\n').contains("2038-01-19")) << recorder_.messages.join('\n').toStdString();
@@ -320,7 +302,7 @@ TEST_F(DonationsTest, FieldsAreDark) {
   Open();
   for (const char* name : {"Dt_From", "DT_To", "Dt_NewDate", "FSE_AmountFrom", "FSE_AmountTo", "FSE_NewAmount",
                            "Edit_SearchName", "Edit_NewComment"}) {
-    const QPalette p = Find<QWidget>(name)->palette();
+    const QPalette p = W<QWidget>(name)->palette();
     EXPECT_EQ(p.color(QPalette::Base), QColor(48, 48, 48)) << name;
     EXPECT_EQ(p.color(QPalette::Text), QColor(Qt::white)) << name;
   }

@@ -17,29 +17,14 @@
 #include "sale/frm_sale.h"
 
 namespace {
-class SaleFrameTest : public DataFolderTest {
+class SaleFrameTest : public FrameTest<TFrame_Sale> {
  protected:
-  void SetUp() override {
-    DataFolderTest::SetUp();
-    CreateFreshDatabase();
-  }
-  void TearDown() override {
-    frame_.reset();
-    DataFolderTest::TearDown();
-  }
   void OpenFrame() {
     frame_ = std::make_unique<TFrame_Sale>();
     frame_->resize(1154, 752);
     frame_->show();
     frame_->InitFrame();
   }
-  template <typename T = QWidget>
-  T* W(const char* name) {
-    T* w = frame_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  void Click(const char* name) { QTest::mouseClick(W<QAbstractButton>(name), Qt::LeftButton); }
   void Type(const char* name, const QString& text) {
     auto* e = W<QLineEdit>(name);
     e->clear();
@@ -96,8 +81,6 @@ class SaleFrameTest : public DataFolderTest {
     return out;
   }
   int SaleCount() { return StoredRows("select count(*) from sale").value(0).toInt(); }
-
-  std::unique_ptr<TFrame_Sale> frame_;
 };
 }  // namespace
 

@@ -18,17 +18,15 @@
 #include "store/encodings.h"
 
 namespace {
-class LimitsPageTest : public DataFolderTest {
+class LimitsPageTest : public FrameTest<TFrame_Sale> {
  protected:
   void SetUp() override {
-    DataFolderTest::SetUp();
-    CreateFreshDatabase();
+    FrameTest::SetUp();
     SetToday(QDate(2026, 5, 15));
   }
   void TearDown() override {
-    frame_.reset();
     limits::SetClock(nullptr);
-    DataFolderTest::TearDown();
+    FrameTest::TearDown();
   }
   void SetToday(const QDate& day) {
     limits::SetClock([day] { return day; });
@@ -39,13 +37,6 @@ class LimitsPageTest : public DataFolderTest {
     frame_->show();
     frame_->InitFrame();
   }
-  template <typename T = QWidget>
-  T* W(const char* name) {
-    T* w = frame_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  void Click(const char* name) { QTest::mouseClick(W<QAbstractButton>(name), Qt::LeftButton); }
   void Sale(const QDate& day, double totalGrosz) {
     DbQuery->SetSQL(
         "INSERT INTO sale (Date,Amount,Quantity,Unit,Amount_Total,Tax,Product,NIP) "
@@ -93,8 +84,6 @@ class LimitsPageTest : public DataFolderTest {
     auto* combo = W<QComboBox>("ComboBox_LimitTime");
     combo->setCurrentIndex(combo->findText(period));
   }
-
-  std::unique_ptr<TFrame_Sale> frame_;
 };
 }  // namespace
 
