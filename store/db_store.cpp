@@ -95,11 +95,20 @@ void TDbTransaction::StartTransaction() {
   QSqlDatabase db = connection_->Database();
   if (!db.transaction()) throw DbError(SqliteMessage(db.lastError()));
   active_ = true;
+  startedByRead_ = false;
+}
+
+void TDbTransaction::EndIfStartedByRead() {
+  if (!active_ || !startedByRead_) return;
+  QSqlDatabase db = connection_->Database();
+  active_ = false;
+  if (!db.commit()) throw DbError(SqliteMessage(db.lastError()));
 }
 
 void TDbTransaction::Commit() {
   if (!active_) return;
   if (connection_->query) connection_->query->Close();
+  if (!active_) return;  // closing the read ended it
   QSqlDatabase db = connection_->Database();
   if (!db.commit()) throw DbError(SqliteMessage(db.lastError()));
   active_ = false;
@@ -108,6 +117,7 @@ void TDbTransaction::Commit() {
 void TDbTransaction::Rollback() {
   if (!active_) return;
   if (connection_->query) connection_->query->Close();
+  if (!active_) return;
   QSqlDatabase db = connection_->Database();
   active_ = false;
   if (!db.rollback()) throw DbError(SqliteMessage(db.lastError()));
@@ -144,7 +154,9 @@ void TDbQuery::BindText(const QString& name, const QString& value) {
 
 void TDbQuery::Run(bool withResult) {
   Close();
+  const bool startsTransaction = !transaction_->Active();
   transaction_->StartTransaction();
+  if (startsTransaction && withResult) transaction_->MarkStartedByRead();
   query_.emplace(connection_->Database());
   query_->setForwardOnly(true);
   if (!query_->prepare(sql_)) {
@@ -184,6 +196,7 @@ void TDbQuery::Close() {
     query_.reset();
   }
   eof_ = true;
+  transaction_->EndIfStartedByRead();
 }
 
 int TDbQuery::FieldIndex(const QString& name) const {
@@ -209,12 +222,13 @@ QVariant TDbQuery::ValueByName(const QString& name) const {
 void CreateDbObjects() {
   if (DbConnection) {
     DbConnection->Close();
+    DbConnection->query = nullptr;
+    DbConnection->transaction = nullptr;
     delete DbQuery;
     delete DbTransaction;
     delete DbConnection;
   }
   DbConnection = new TDbConnection();
-  DbQuery = nullptr;
   DbTransaction = new TDbTransaction(DbConnection);
   DbQuery = new TDbQuery(DbConnection, DbTransaction);
   DbConnection->transaction = DbTransaction;

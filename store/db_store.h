@@ -52,10 +52,15 @@ class TDbTransaction {
   bool Active() const { return active_; }
   // Called by the connection when it closes: the transaction has ended with it.
   void Forget() { active_ = false; }
+  // A transaction that a read started on its own; it ends when the read is closed, so an idle
+  // program holds no lock that would keep a second copy from writing.
+  void MarkStartedByRead() { startedByRead_ = true; }
+  void EndIfStartedByRead();
 
  private:
   TDbConnection* connection_;
   bool active_ = false;
+  bool startedByRead_ = false;
 };
 
 class TDbQuery {

@@ -172,6 +172,23 @@ TEST_F(DbStoreTest, SecondCopyWaitsForTheLockInsteadOfFailing) {
   EXPECT_EQ(ReadSetting("Seller"), "x");
 }
 
+TEST_F(DbStoreTest, AnIdleProgramHoldsNoLockAfterReading) {
+  CreateFreshDatabase();
+  EXPECT_EQ(ReadSetting("Modules_Sale"), "1");
+  DbQuery->SetSQL("select * from sale_limits");
+  DbQuery->Open();
+  DbQuery->Close();
+  // Another copy of the program writes at once: nothing here still holds a read lock.
+  Peek other(DatabaseFile);
+  EXPECT_EQ(other.Rows("BEGIN IMMEDIATE"), QStringList());
+  EXPECT_EQ(other.Rows("UPDATE Settings SET Value='Gdańsk' WHERE Name='Doc_City'"), QStringList());
+  EXPECT_EQ(other.Rows("COMMIT"), QStringList());
+  EXPECT_EQ(ReadSetting("Doc_City"), "Gdańsk");
+  // Writes still commit, and a write after a read is not lost.
+  WriteSetting("Kraków", "Doc_City");
+  EXPECT_EQ(other.Column("select Value from Settings where Name='Doc_City'").value(0).toString(), "Kraków");
+}
+
 TEST(Encodings, DatesAreMidnightUtcWhateverTheTimeZone) {
   const QByteArray saved = qgetenv("TZ");
   for (const char* zone : {"Pacific/Kiritimati", "America/Los_Angeles", "Europe/Warsaw"}) {
