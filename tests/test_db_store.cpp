@@ -1,11 +1,11 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -146,7 +146,8 @@ TEST_F(DbStoreTest, SecondCopyWaitsForTheLockInsteadOfFailing) {
   CreateFreshDatabase();
   const QString file = DatabaseFile;
   std::atomic<bool> locked{false};
-  std::thread other([file, &locked] {
+  std::chrono::steady_clock::time_point released;
+  std::thread other([file, &locked, &released] {
     const QString name = "other-copy";
     {
       QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
@@ -157,17 +158,18 @@ TEST_F(DbStoreTest, SecondCopyWaitsForTheLockInsteadOfFailing) {
       q.exec("UPDATE Settings SET Value='x' WHERE Name='Seller'");
       locked = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      released = std::chrono::steady_clock::now();
       q.exec("COMMIT");
       db.close();
     }
     QSqlDatabase::removeDatabase(name);
   });
   while (!locked) std::this_thread::yield();
-  QElapsedTimer t;
-  t.start();
   EXPECT_NO_THROW(WriteSetting("Kraków", "Doc_City"));
+  const auto written = std::chrono::steady_clock::now();
   other.join();
-  EXPECT_GE(t.elapsed(), 300);
+  // The write could only finish once the other copy let go of its lock.
+  EXPECT_GT(written, released);
   EXPECT_EQ(ReadSetting("Doc_City"), "Kraków");
   EXPECT_EQ(ReadSetting("Seller"), "x");
 }
