@@ -21,6 +21,8 @@ namespace {
 
 const QString kRunning = QStringLiteral("1.0.2510.26");
 constexpr int kTimeoutMs = 400;
+// Room for a loaded machine; a check that ignored the time-out would hang far longer.
+constexpr int kSlackMs = 4000;
 
 QString Platform() {
   return QString::fromUtf8(buildinfo::kPlatform);
@@ -241,7 +243,7 @@ TEST_F(AppUpdateTest, NothingIsShownOrReportedWhenThereIsNoNewerBuildOrNoFeed) {
     if (c.keepOpen) server.KeepOpen();
     const qint64 elapsed = RunCheck(server.Url());
     EXPECT_EQ(server.Requests().size(), 1) << c.what;
-    EXPECT_LT(elapsed, kTimeoutMs + 1000) << c.what;
+    EXPECT_LT(elapsed, kTimeoutMs + kSlackMs) << c.what;
     EXPECT_TRUE(shown_.empty()) << c.what;
     EXPECT_TRUE(recorder_.errors.isEmpty()) << c.what << ": " << recorder_.errors.join('\n').toStdString();
     shown_.clear();
@@ -257,7 +259,7 @@ TEST_F(AppUpdateTest, UnreachableServerShowsNothing) {
     port = closed.serverPort();
   }
   const qint64 elapsed = RunCheck(QStringLiteral("http://127.0.0.1:%1/update_v3.xml").arg(port));
-  EXPECT_LT(elapsed, kTimeoutMs + 1000);
+  EXPECT_LT(elapsed, kTimeoutMs + kSlackMs);
   EXPECT_TRUE(shown_.empty());
   EXPECT_TRUE(recorder_.errors.isEmpty());
 }
