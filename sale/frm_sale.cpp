@@ -120,6 +120,16 @@ QPushButton* AddButton(QWidget* page, const char* name, const QString& caption, 
   return Place(new QPushButton(caption, page), name, x, y, width, kButtonHeight);
 }
 
+// A dark date picker of the frame with its range and part order.
+DatePicker* AddDatePicker(QWidget* page, const char* name, int x, int y, const QDate& earliest, const QDate& latest,
+                          DatePicker::PartOrder order, int height = kFieldHeight) {
+  auto* picker = Place(new DatePicker(page), name, x, y, kPickerWidth, height);
+  picker->SetRange(earliest, latest);
+  picker->SetPartOrder(order);
+  SetDarkField(picker);
+  return picker;
+}
+
 void MakeNipField(TEdit* edit) {
   edit->setMaxLength(10);
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
@@ -259,15 +269,12 @@ void TFrame_Sale::BuildPage1() {
   AddLabel(p, "Label8", QStringLiteral("Data"), 12, 6);
   AddLabel(p, "Label9", QStringLiteral("Od"), 12, 44);
   AddLabel(p, "Label10", QStringLiteral("Do"), 12, 80);
-  for (DatePicker** picker : {&Dt_From, &DT_To}) {
-    *picker = new DatePicker(p);
-    (*picker)->SetCascade(true);
-    (*picker)->SetRange(QDate(1970, 1, 1), QDate(9999, 12, 31));
-    (*picker)->SetPartOrder(DatePicker::PartOrder::YearMonthDay);
-    SetDarkField(*picker);
-  }
-  Place(Dt_From, "Dt_From", 60, 36, kPickerWidth, 34);
-  Place(DT_To, "DT_To", 60, 72, kPickerWidth, 34);
+  Dt_From = AddDatePicker(p, "Dt_From", 60, 36, QDate(1970, 1, 1), QDate(9999, 12, 31),
+                          DatePicker::PartOrder::YearMonthDay, 34);
+  DT_To = AddDatePicker(p, "DT_To", 60, 72, QDate(1970, 1, 1), QDate(9999, 12, 31), DatePicker::PartOrder::YearMonthDay,
+                        34);
+  Dt_From->SetCascade(true);
+  DT_To->SetCascade(true);
   Dt_From->SetDate(QDate(2025, 1, 1));
   DT_To->SetDate(QDate::currentDate());
 
@@ -292,10 +299,8 @@ void TFrame_Sale::BuildPage1() {
 void TFrame_Sale::BuildPage2() {
   QWidget* p = Page2;
   AddLabel(p, "Label2", QStringLiteral("Data"), 12, 6);
-  Dt_NewDate = Place(new DatePicker(p), "Dt_NewDate", 12, 36, kPickerWidth);
-  Dt_NewDate->SetRange(QDate(2018, 1, 1), QDate(2050, 12, 31));
-  Dt_NewDate->SetPartOrder(DatePicker::PartOrder::SystemShort);
-  SetDarkField(Dt_NewDate);
+  Dt_NewDate = AddDatePicker(p, "Dt_NewDate", 12, 36, QDate(2018, 1, 1), QDate(2050, 12, 31),
+                             DatePicker::PartOrder::SystemShort);
 
   AddLabel(p, "Label4", QStringLiteral("Kwota"), 190, 6);
   FSE_NewAmount = Place(new FloatSpinEdit(2, p), "FSE_NewAmount", 190, 36, 156);
@@ -330,10 +335,8 @@ void TFrame_Sale::BuildPage2() {
 void TFrame_Sale::BuildPage3() {
   QWidget* p = Page3;
   AddLabel(p, "Label6", QStringLiteral("Data"), 12, 6);
-  Dt_Doc = Place(new DatePicker(p), "Dt_Doc", 12, 36, kPickerWidth);
-  Dt_Doc->SetRange(QDate(2018, 1, 1), QDate(2050, 12, 31));
-  Dt_Doc->SetPartOrder(DatePicker::PartOrder::SystemShort);
-  SetDarkField(Dt_Doc);
+  Dt_Doc =
+      AddDatePicker(p, "Dt_Doc", 12, 36, QDate(2018, 1, 1), QDate(2050, 12, 31), DatePicker::PartOrder::SystemShort);
   AddLabel(p, "Label13", QStringLiteral("Dane nabywcy"), 190, 6);
   Memo1 = Place(new QPlainTextEdit(p), "Memo1", 190, 36, 328, 135);
   Button4 = AddButton(p, "Button4", QStringLiteral("Przypisz do transakcji"), 538, 36, 280);
