@@ -4,11 +4,14 @@
 // straight into it, and a reporter that keeps each run's time for the ratios.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDate>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -19,6 +22,23 @@
 #include "store/encodings.h"
 
 namespace bench {
+
+// Everything a benchmark program needs before it runs: a private data folder (set before the
+// application reads it), the application on the offscreen platform, Polish number formats.
+struct BenchApp {
+  BenchApp(int& argc, char** argv) : home(PrepareEnvironment(dir)), app(argc, argv) {
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    benchmark::Initialize(&argc, argv);
+  }
+  static bool PrepareEnvironment(const QTemporaryDir& folder) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_DATA_HOME", folder.path().toUtf8());
+    return folder.isValid();
+  }
+  QTemporaryDir dir;
+  bool home;
+  QApplication app;
+};
 
 // The per-user folders and a freshly created database; XDG_DATA_HOME must point somewhere private.
 inline bool StartFreshDatabase() {

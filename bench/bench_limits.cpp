@@ -47,13 +47,7 @@ BENCHMARK(BM_IncomeByPeriod)->Unit(benchmark::kMillisecond)->MinTime(2);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-  benchmark::Initialize(&argc, argv);
-
+  bench::BenchApp app(argc, argv);
   if (!bench::StartFreshDatabase()) return 1;
   // Three years of sales, so every seed limit row has periods with income.
   bench::FillSales({.count = kSales, .spreadDays = 1095, .amountModulus = 10000});

@@ -100,13 +100,7 @@ double ResidentMb() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-  benchmark::Initialize(&argc, argv);
-
+  bench::BenchApp app(argc, argv);
   if (!bench::StartFreshDatabase()) return 1;
   bench::FillSales({.count = kSales,
                     .products = {"Kawa", "Herbata", "Kawa mielona", "Usługa naprawy roweru", "Konsultacja"},
