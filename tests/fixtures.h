@@ -13,6 +13,18 @@
 #include "app/app_paths.h"
 #include "app/dialogs.h"
 #include "store/db_store.h"
+#include "store/encodings.h"
+
+// A sale of the given day whose only figure that matters is its total (grosz, a fraction kept).
+inline void InsertSaleTotal(const QDate& day, double totalGrosz) {
+  DbQuery->SetSQL(
+      "INSERT INTO sale (Date,Amount,Quantity,Unit,Amount_Total,Tax,Product,NIP) "
+      "VALUES (:Date,0,1000,'Sztuka',:Total,0,'X',0)");
+  DbQuery->BindInt32("Date", enc::DateToSeconds(day));
+  DbQuery->BindDouble("Total", totalGrosz);
+  DbQuery->ExecSQL();
+  DbTransaction->Commit();
+}
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) {

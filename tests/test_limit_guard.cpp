@@ -9,15 +9,7 @@ class LimitGuardTest : public DataFolderTest {
     DataFolderTest::SetUp();
     CreateFreshDatabase();
   }
-  void Sale(const QDate& day, double totalGrosz) {
-    DbQuery->SetSQL(
-        "INSERT INTO sale (Date,Amount,Quantity,Unit,Amount_Total,Tax,Product,NIP) "
-        "VALUES (:Date,0,1000,'Sztuka',:Total,0,'X',0)");
-    DbQuery->BindInt32("Date", enc::DateToSeconds(day));
-    DbQuery->BindDouble("Total", totalGrosz);
-    DbQuery->ExecSQL();
-    DbTransaction->Commit();
-  }
+  void Sale(const QDate& day, double totalGrosz) { InsertSaleTotal(day, totalGrosz); }
   int LimitRows() {
     DbQuery->SetSQL("select count(*) from sale_limits");
     DbQuery->Open();

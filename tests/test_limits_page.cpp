@@ -37,15 +37,7 @@ class LimitsPageTest : public FrameTest<TFrame_Sale> {
     frame_->show();
     frame_->InitFrame();
   }
-  void Sale(const QDate& day, double totalGrosz) {
-    DbQuery->SetSQL(
-        "INSERT INTO sale (Date,Amount,Quantity,Unit,Amount_Total,Tax,Product,NIP) "
-        "VALUES (:Date,0,1000,'Sztuka',:Total,0,'X',0)");
-    DbQuery->BindInt32("Date", enc::DateToSeconds(day));
-    DbQuery->BindDouble("Total", totalGrosz);
-    DbQuery->ExecSQL();
-    DbTransaction->Commit();
-  }
+  void Sale(const QDate& day, double totalGrosz) { InsertSaleTotal(day, totalGrosz); }
   void ClearSales() {
     DbQuery->SetSQL("DELETE FROM sale");
     DbQuery->ExecSQL();
