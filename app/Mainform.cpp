@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLibraryInfo>
 #include <QMouseEvent>
-#include <QPainterPath>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTranslator>
@@ -14,25 +13,25 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/app_paths.h"
-#include "app/desktop.h"
-#include "app/dialogs.h"
-#include "app/glyphs.h"
-#include "app/guard.h"
+#include "app/frameless.h"
+#include "base/app_paths.h"
+#include "base/desktop.h"
+#include "base/dialogs.h"
+#include "base/glyphs.h"
+#include "base/guard.h"
 #include "buildinfo.h"
-#include "controls/FlatButton.h"
 #include "controls/VYR.DarkMode.h"
+#include "controls/flat_button.h"
 #include "controls/scaling.h"
 #include "donations/frm_donations.h"
 #include "sale/frm_sale.h"
 #include "settings/f_settings.h"
 #include "store/db_store.h"
+#include "store/schema.h"
+#include "store/settings_store.h"
 #include "update/appupdate.h"
 
 namespace {
-constexpr int kResizeBand = 10;  // screen pixels, not scaled
-constexpr int kCornerRadius = 8;
-
 // The title bar: forwards the bare panel's mouse actions to the form's handlers.
 class TitleBar : public QWidget {
  public:
@@ -48,71 +47,28 @@ class TitleBar : public QWidget {
  protected:
   void mousePressEvent(QMouseEvent* e) override {
     const QPoint pos = e->position().toPoint();
-    RunGuarded([&] { form_->panel_TopMouseDown(e->button(), pos.x(), pos.y()); });
+    runGuarded([&] { form_->panel_TopMouseDown(e->button(), pos.x(), pos.y()); });
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     const QPoint pos = e->position().toPoint();
-    RunGuarded([&] { form_->panel_TopMouseMove(e->buttons(), pos.x(), pos.y()); });
+    runGuarded([&] { form_->panel_TopMouseMove(e->buttons(), pos.x(), pos.y()); });
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton) RunGuarded([&] { form_->Form_IconsClick(this); });
+    if (e->button() == Qt::LeftButton) runGuarded([&] { form_->Form_IconsClick(this); });
   }
 
  private:
   Tf_AppForm* form_;
 };
 
-FlatButton* TitleButton(QWidget* parent, const QString& name, int designWidth, const QString& caption = {}) {
+FlatButton* titleButton(QWidget* parent, const QString& name, int designWidth, const QString& caption = {}) {
   auto* b = new FlatButton(caption, parent);
   b->setObjectName(name);
-  b->setFixedSize(Dp(designWidth), Dp(57));
+  b->setFixedSize(dp(designWidth), dp(57));
   return b;
 }
 
-Qt::Edges EdgesOf(int code) {
-  switch (code) {
-    case hit::kLeft: return Qt::LeftEdge;
-    case hit::kRight: return Qt::RightEdge;
-    case hit::kTop: return Qt::TopEdge;
-    case hit::kBottom: return Qt::BottomEdge;
-    case hit::kTopLeft: return Qt::TopEdge | Qt::LeftEdge;
-    case hit::kTopRight: return Qt::TopEdge | Qt::RightEdge;
-    case hit::kBottomLeft: return Qt::BottomEdge | Qt::LeftEdge;
-    case hit::kBottomRight: return Qt::BottomEdge | Qt::RightEdge;
-    default: return {};
-  }
-}
-
-Qt::CursorShape CursorOf(int code) {
-  switch (code) {
-    case hit::kLeft:
-    case hit::kRight: return Qt::SizeHorCursor;
-    case hit::kTop:
-    case hit::kBottom: return Qt::SizeVerCursor;
-    case hit::kTopLeft:
-    case hit::kBottomRight: return Qt::SizeFDiagCursor;
-    case hit::kTopRight:
-    case hit::kBottomLeft: return Qt::SizeBDiagCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
 }  // namespace
-
-int ResizeHitTest(const QPoint& screenPos, const QRect& outer, int defaultResult) {
-  const int left = screenPos.x() - outer.x();
-  const int right = outer.x() + outer.width() - screenPos.x();
-  const int top = screenPos.y() - outer.y();
-  const int bottom = outer.y() + outer.height() - screenPos.y();
-  if (top < kResizeBand && left < kResizeBand) return hit::kTopLeft;
-  if (top < kResizeBand && right < kResizeBand) return hit::kTopRight;
-  if (bottom < kResizeBand && left < kResizeBand) return hit::kBottomLeft;
-  if (bottom < kResizeBand && right < kResizeBand) return hit::kBottomRight;
-  if (top < kResizeBand) return hit::kTop;
-  if (left < kResizeBand) return hit::kLeft;
-  if (bottom < kResizeBand) return hit::kBottom;
-  if (right < kResizeBand) return hit::kRight;
-  return defaultResult;
-}
 
 Tf_AppForm::Tf_AppForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("f_AppForm"));
@@ -122,102 +78,100 @@ Tf_AppForm::Tf_AppForm(QWidget* parent) : QWidget(parent) {
   QPalette p = palette();
   p.setColor(QPalette::Window, QColor(38, 40, 39));
   setPalette(p);
-  BuildControls();
-  resize(Dp(1130), Dp(688));
+  frameless_ = new FramelessWindow(this);
+  buildControls();
+  resize(dp(1130), dp(688));
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  qApp->installEventFilter(this);
-  dialogs::SetParentWindow(this);
-  RunGuarded([this] { FormCreate(); });
+  dialogs::setParentWindow(this);
+  runGuarded([this] { FormCreate(); });
 }
 
-Tf_AppForm::~Tf_AppForm() {
-  qApp->removeEventFilter(this);
-  if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-}
+Tf_AppForm::~Tf_AppForm() = default;
 
-void Tf_AppForm::BuildControls() {
+void Tf_AppForm::buildControls() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
-  panel_Top = new TitleBar(this, this);
-  panel_Top->setObjectName(QStringLiteral("panel_Top"));
-  panel_Top->setFixedHeight(Dp(57));
-  auto* top = new QHBoxLayout(panel_Top);
+  ui.panel_Top = new TitleBar(this, this);
+  ui.panel_Top->setObjectName(QStringLiteral("panel_Top"));
+  ui.panel_Top->setFixedHeight(dp(57));
+  auto* top = new QHBoxLayout(ui.panel_Top);
   top->setContentsMargins(0, 0, 0, 0);
   top->setSpacing(0);
-  btn_mnu = TitleButton(panel_Top, QStringLiteral("btn_mnu"), 60);
-  btn_mnu->hide();
-  b_AppTitle = TitleButton(panel_Top, QStringLiteral("b_AppTitle"), 276, QStringLiteral("Quillmoor :: Tallyrook"));
-  b_AppUrl =
-      TitleButton(panel_Top, QStringLiteral("b_AppUrl"), 180, QUrl(QString::fromUtf8(buildinfo::kMakerUrl)).host());
-  BCButtonFocus4 = TitleButton(panel_Top, QStringLiteral("BCButtonFocus4"), 66);
-  BCButtonFocus4->SetTag(0);
-  BCButtonFocus4->SetGlyph(glyphs::ImageList1(1));
-  BCButtonFocus4->setToolTip(QStringLiteral("Minimalizuj"));
-  bMaximize = TitleButton(panel_Top, QStringLiteral("bMaximize"), 66);
-  bMaximize->SetTag(1);
-  bMaximize->SetGlyph(glyphs::ImageList1(2));
-  bMaximize->setToolTip(QStringLiteral("Maksymalizuj"));
-  BCButtonFocus6 = TitleButton(panel_Top, QStringLiteral("BCButtonFocus6"), 123);
-  BCButtonFocus6->SetTag(2);
-  BCButtonFocus6->SetGlyph(glyphs::ImageList1(0));
-  BCButtonFocus6->setToolTip(QStringLiteral("Zamknij"));
-  top->addWidget(btn_mnu);
-  top->addWidget(b_AppTitle);
+  ui.btn_mnu = titleButton(ui.panel_Top, QStringLiteral("btn_mnu"), 60);
+  ui.btn_mnu->hide();
+  ui.b_AppTitle =
+      titleButton(ui.panel_Top, QStringLiteral("b_AppTitle"), 276, QStringLiteral("Quillmoor :: Tallyrook"));
+  ui.b_AppUrl =
+      titleButton(ui.panel_Top, QStringLiteral("b_AppUrl"), 180, QUrl(QString::fromUtf8(buildinfo::kMakerUrl)).host());
+  ui.BCButtonFocus4 = titleButton(ui.panel_Top, QStringLiteral("BCButtonFocus4"), 66);
+  ui.BCButtonFocus4->SetTag(0);
+  ui.BCButtonFocus4->setGlyph(glyphs::ImageList1(1));
+  ui.BCButtonFocus4->setToolTip(QStringLiteral("Minimalizuj"));
+  ui.bMaximize = titleButton(ui.panel_Top, QStringLiteral("bMaximize"), 66);
+  ui.bMaximize->SetTag(1);
+  ui.bMaximize->setGlyph(glyphs::ImageList1(2));
+  ui.bMaximize->setToolTip(QStringLiteral("Maksymalizuj"));
+  ui.BCButtonFocus6 = titleButton(ui.panel_Top, QStringLiteral("BCButtonFocus6"), 123);
+  ui.BCButtonFocus6->SetTag(2);
+  ui.BCButtonFocus6->setGlyph(glyphs::ImageList1(0));
+  ui.BCButtonFocus6->setToolTip(QStringLiteral("Zamknij"));
+  top->addWidget(ui.btn_mnu);
+  top->addWidget(ui.b_AppTitle);
   top->addStretch(1);
-  top->addWidget(b_AppUrl);
-  top->addWidget(BCButtonFocus4);
-  top->addWidget(bMaximize);
-  top->addWidget(BCButtonFocus6);
-  outer->addWidget(panel_Top);
+  top->addWidget(ui.b_AppUrl);
+  top->addWidget(ui.BCButtonFocus4);
+  top->addWidget(ui.bMaximize);
+  top->addWidget(ui.BCButtonFocus6);
+  outer->addWidget(ui.panel_Top);
 
   auto* body = new QHBoxLayout();
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFixedWidth(Dp(328));
-  auto* column = new QVBoxLayout(Panel1);
-  column->setContentsMargins(Dp(5), Dp(4), Dp(5), Dp(4));
-  column->setSpacing(Dp(3));
+  ui.Panel1 = new QWidget(this);
+  ui.Panel1->setObjectName(QStringLiteral("Panel1"));
+  ui.Panel1->setFixedWidth(dp(328));
+  auto* column = new QVBoxLayout(ui.Panel1);
+  column->setContentsMargins(dp(5), dp(4), dp(5), dp(4));
+  column->setSpacing(dp(3));
   auto moduleButton = [this](const QString& name, const QString& caption) {
-    auto* b = new FlatButton(caption, Panel1);
+    auto* b = new FlatButton(caption, ui.Panel1);
     b->setObjectName(name);
-    b->setFixedSize(Dp(318), Dp(57));
+    b->setFixedSize(dp(318), dp(57));
     return b;
   };
-  BCButtonFocus3 = moduleButton(QStringLiteral("BCButtonFocus3"), QStringLiteral("Działalność nierejestrowana"));
-  BCButtonFocus5 = moduleButton(QStringLiteral("BCButtonFocus5"), QStringLiteral("Darowizny"));
-  BCButtonFocus7 = moduleButton(QStringLiteral("BCButtonFocus7"), QStringLiteral("Ustawienia"));
-  BCButtonFocus3->hide();
-  BCButtonFocus5->hide();
-  column->addWidget(BCButtonFocus3);
-  column->addWidget(BCButtonFocus5);
+  ui.BCButtonFocus3 = moduleButton(QStringLiteral("BCButtonFocus3"), QStringLiteral("Działalność nierejestrowana"));
+  ui.BCButtonFocus5 = moduleButton(QStringLiteral("BCButtonFocus5"), QStringLiteral("Darowizny"));
+  ui.BCButtonFocus7 = moduleButton(QStringLiteral("BCButtonFocus7"), QStringLiteral("Ustawienia"));
+  ui.BCButtonFocus3->hide();
+  ui.BCButtonFocus5->hide();
+  column->addWidget(ui.BCButtonFocus3);
+  column->addWidget(ui.BCButtonFocus5);
   column->addStretch(1);
-  column->addWidget(BCButtonFocus7);
-  body->addWidget(Panel1);
+  column->addWidget(ui.BCButtonFocus7);
+  body->addWidget(ui.Panel1);
 
-  ScrollBox1 = new QScrollArea(this);
-  ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-  ScrollBox1->setFrameShape(QFrame::NoFrame);
-  ScrollBox1->setWidgetResizable(true);
-  ScrollBox1->setContentsMargins(Dp(5), Dp(5), Dp(5), Dp(5));
-  body->addWidget(ScrollBox1, 1);
+  ui.ScrollBox1 = new QScrollArea(this);
+  ui.ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+  ui.ScrollBox1->setFrameShape(QFrame::NoFrame);
+  ui.ScrollBox1->setWidgetResizable(true);
+  ui.ScrollBox1->setContentsMargins(dp(5), dp(5), dp(5), dp(5));
+  body->addWidget(ui.ScrollBox1, 1);
   outer->addLayout(body, 1);
 
-  for (FlatButton* b : {BCButtonFocus4, bMaximize, BCButtonFocus6})
-    connect(b, &QAbstractButton::clicked, this, [this, b] { RunGuarded([&] { Form_IconsClick(b); }); });
-  connect(b_AppUrl, &QAbstractButton::clicked, this, Guarded([this] { b_AppUrlClick(); }));
-  connect(BCButtonFocus3, &QAbstractButton::clicked, this, Guarded([this] { BCButtonFocus3Click(); }));
-  connect(BCButtonFocus5, &QAbstractButton::clicked, this, Guarded([this] { BCButtonFocus5Click(); }));
-  connect(BCButtonFocus7, &QAbstractButton::clicked, this, Guarded([this] { BCButtonFocus7Click(); }));
+  for (FlatButton* b : {ui.BCButtonFocus4, ui.bMaximize, ui.BCButtonFocus6})
+    connect(b, &QAbstractButton::clicked, this, [this, b] { runGuarded([&] { Form_IconsClick(b); }); });
+  connect(ui.b_AppUrl, &QAbstractButton::clicked, this, guarded([this] { b_AppUrlClick(); }));
+  connect(ui.BCButtonFocus3, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus3Click(); }));
+  connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
+  connect(ui.BCButtonFocus7, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus7Click(); }));
 }
 
 void Tf_AppForm::FormCreate() {
   SetRoundCorners(true);
   InitAppFolders();
-  ConnectDbObjects(DatabaseFile);
+  connectDbObjects(DatabaseFile);
   ForceDarkAppMode();
   ApplyDarkStyle(this);
 }
@@ -226,7 +180,7 @@ void Tf_AppForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  RunGuarded([this] { FormShow(); });
+  runGuarded([this] { FormShow(); });
 }
 
 void Tf_AppForm::FormShow() {
@@ -237,18 +191,21 @@ void Tf_AppForm::FormShow() {
         translator_->load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       QCoreApplication::installTranslator(translator_);
   }
-  switch (CreateDatabase()) {
-    case 0: dialogs::ShowMessage(QStringLiteral("Utworzono bazę danych.")); break;
-    case 1: dialogs::ShowMessage(QStringLiteral("Nie można utworzyć bazy danych!")); break;
-    case 2: dialogs::ShowMessage(QStringLiteral("Nie można sprawdzić, czy baza danych istnieje!")); break;
+  const int created = CreateDatabase();
+  switch (created) {
+    case 0: dialogs::showMessage(QStringLiteral("Utworzono bazę danych.")); break;
+    case 1: dialogs::showMessage(QStringLiteral("Nie można utworzyć bazy danych!")); break;
+    case 2: dialogs::showMessage(QStringLiteral("Nie można sprawdzić, czy baza danych istnieje!")); break;
     default: break;
   }
-  if (ReadSetting(QStringLiteral("Modules_Sale")) == QLatin1String("1")) BCButtonFocus3->setVisible(true);
-  if (ReadSetting(QStringLiteral("Modules_Donation")) == QLatin1String("1")) BCButtonFocus5->setVisible(true);
+  // A new file is created as version 1 and then brought up to date like any older one.
+  if (created == 0 || created == -1) store::upgradeDatabase();
+  if (ReadSetting(QStringLiteral("Modules_Sale")) == QLatin1String("1")) ui.BCButtonFocus3->setVisible(true);
+  if (ReadSetting(QStringLiteral("Modules_Donation")) == QLatin1String("1")) ui.BCButtonFocus5->setVisible(true);
   CheckForUpdate(218);
 }
 
-bool Tf_AppForm::IsMaximised() const {
+bool Tf_AppForm::isMaximised() const {
   return windowState() & Qt::WindowMaximized;
 }
 
@@ -259,20 +216,20 @@ void Tf_AppForm::Form_IconsClick(QObject* sender) {
     case 0: showMinimized(); break;
     case 1:
       ignoreNextMove_ = true;
-      if (IsMaximised()) {
+      if (isMaximised()) {
         showNormal();
-        bMaximize->SetGlyph(glyphs::ImageList1(2));
-        bMaximize->setToolTip(QStringLiteral("Maksymalizuj"));
+        ui.bMaximize->setGlyph(glyphs::ImageList1(2));
+        ui.bMaximize->setToolTip(QStringLiteral("Maksymalizuj"));
       } else {
         // Maximise to the work area of the nearest monitor, never over the task bar.
         QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
         const QRect work = s->availableGeometry();
         setMaximumSize(work.x() + work.width(), work.y() + work.height());
         showMaximized();
-        bMaximize->SetGlyph(glyphs::ImageList1(3));
-        bMaximize->setToolTip(QStringLiteral("Przywróć"));
+        ui.bMaximize->setGlyph(glyphs::ImageList1(3));
+        ui.bMaximize->setToolTip(QStringLiteral("Przywróć"));
       }
-      SetRoundCorners(!IsMaximised());
+      SetRoundCorners(!isMaximised());
       break;
     case 2: close(); break;
     default: break;
@@ -289,11 +246,11 @@ void Tf_AppForm::panel_TopMouseMove(Qt::MouseButtons buttons, int X, int Y) {
 }
 
 void Tf_AppForm::b_AppUrlClick() {
-  desktop::Open(QUrl(QString::fromUtf8(buildinfo::kMakerUrl)));
+  desktop::open(QUrl(QString::fromUtf8(buildinfo::kMakerUrl)));
 }
 
-void Tf_AppForm::CloseModuleFrames() {
-  if (ScrollBox1->widget()) ScrollBox1->takeWidget();
+void Tf_AppForm::closeModuleFrames() {
+  if (ui.ScrollBox1->widget()) ui.ScrollBox1->takeWidget();
   delete SaleFrame.data();
   SaleFrame = nullptr;
   delete DonationsFrame.data();
@@ -303,11 +260,11 @@ void Tf_AppForm::CloseModuleFrames() {
 }
 
 template <typename Frame>
-Frame* Tf_AppForm::OpenFrame(QPointer<Frame>& reference) {
-  CloseModuleFrames();
+Frame* Tf_AppForm::openFrame(QPointer<Frame>& reference) {
+  closeModuleFrames();
   auto* frame = new Frame(this);
   reference = frame;
-  ScrollBox1->setWidget(frame);
+  ui.ScrollBox1->setWidget(frame);
   // Frames come after the window was styled; give them the same dark look.
   ApplyDarkStyle(frame);
   frame->setVisible(true);
@@ -315,89 +272,15 @@ Frame* Tf_AppForm::OpenFrame(QPointer<Frame>& reference) {
 }
 
 void Tf_AppForm::BCButtonFocus3Click() {
-  OpenFrame(SaleFrame)->InitFrame();
+  openFrame(SaleFrame)->InitFrame();
 }
 void Tf_AppForm::BCButtonFocus5Click() {
-  OpenFrame(DonationsFrame)->InitDonations();
+  openFrame(DonationsFrame)->InitDonations();
 }
 void Tf_AppForm::BCButtonFocus7Click() {
-  OpenFrame(SettingsFrame)->InitSettings();
+  openFrame(SettingsFrame)->InitSettings();
 }
 
 void Tf_AppForm::SetRoundCorners(bool rounded) {
-  roundCorners_ = rounded;
-  UpdateCorners();
-}
-
-void Tf_AppForm::UpdateCorners() {
-  if (!roundCorners_ || IsMaximised()) {
-    clearMask();
-    return;
-  }
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-  setMask(QRegion(path.toFillPolygon().toPolygon()));
-}
-
-void Tf_AppForm::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  UpdateCorners();
-}
-
-void Tf_AppForm::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) UpdateCorners();
-}
-
-bool Tf_AppForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle() && windowHandle()) return HandleResizeEvent(this, event);
-  return QWidget::eventFilter(watched, event);
-}
-
-bool Tf_AppForm::HandleResizeEvent(QWidget*, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::Leave && resizeEdge_ == hit::kClient) {
-    if (cursorEdge_ != hit::kClient) QGuiApplication::restoreOverrideCursor();
-    cursorEdge_ = hit::kClient;
-    return false;
-  }
-  if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
-  auto* me = static_cast<QMouseEvent*>(event);
-  const QPoint global = me->globalPosition().toPoint();
-
-  if (resizeEdge_ != hit::kClient) {
-    if (type == QEvent::MouseMove) {
-      QRect g = resizeStartGeometry_;
-      const QPoint d = global - resizeStartPos_;
-      const Qt::Edges edges = EdgesOf(resizeEdge_);
-      if (edges & Qt::LeftEdge) g.setLeft(qMin(g.left() + d.x(), g.right() - minimumWidth()));
-      if (edges & Qt::RightEdge) g.setRight(g.right() + d.x());
-      if (edges & Qt::TopEdge) g.setTop(qMin(g.top() + d.y(), g.bottom() - minimumHeight()));
-      if (edges & Qt::BottomEdge) g.setBottom(g.bottom() + d.y());
-      setGeometry(g);
-    } else if (type == QEvent::MouseButtonRelease) {
-      resizeEdge_ = hit::kClient;
-    }
-    return true;
-  }
-  if (IsMaximised()) return false;
-
-  const int code = ResizeHitTest(global, frameGeometry(), hit::kClient);
-  if (type == QEvent::MouseMove && me->buttons() == Qt::NoButton) {
-    if (code != cursorEdge_) {
-      if (cursorEdge_ != hit::kClient) QGuiApplication::restoreOverrideCursor();
-      if (code != hit::kClient) QGuiApplication::setOverrideCursor(CursorOf(code));
-      cursorEdge_ = code;
-    }
-    return false;
-  }
-  if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton && code != hit::kClient) {
-    if (!windowHandle()->startSystemResize(EdgesOf(code))) {
-      resizeEdge_ = code;
-      resizeStartPos_ = global;
-      resizeStartGeometry_ = geometry();
-    }
-    return true;
-  }
-  return false;
+  frameless_->setRoundCorners(rounded);
 }

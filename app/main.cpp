@@ -2,7 +2,7 @@
 #include <QLocale>
 
 #include "app/Mainform.h"
-#include "app/guard.h"
+#include "base/guard.h"
 #include "buildinfo.h"
 
 int main(int argc, char* argv[]) {

@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_paths.h"
+#include "base/app_paths.h"
+#include "base/encodings.h"
 #include "store/db_store.h"
-#include "store/encodings.h"
+#include "store/schema.h"
+#include "store/settings_store.h"
 
 namespace bench {
 
@@ -43,7 +45,7 @@ struct BenchApp {
 // The per-user folders and a freshly created database; XDG_DATA_HOME must point somewhere private.
 inline bool StartFreshDatabase() {
   InitAppFolders();
-  ConnectDbObjects(DatabaseFile);
+  connectDbObjects(DatabaseFile);
   return CreateDatabase() == 0;
 }
 
@@ -57,15 +59,15 @@ struct SalesShape {
 
 // Writes the sales in one transaction, bypassing the program's own insert.
 inline void FillSales(const SalesShape& shape) {
-  QSqlQuery q(DbConnection->Database());
-  DbConnection->Database().transaction();
+  QSqlQuery q(DbConnection->database());
+  DbConnection->database().transaction();
   q.prepare(
       "INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
       "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );");
   for (int i = 0; i < shape.count; ++i) {
     const qint64 amount = 100 + (i * 37) % shape.amountModulus;
     const qint64 quantity = 1000 + (i % 7) * 333;
-    q.bindValue(":Date", static_cast<int>(enc::DateToSeconds(QDate(2024, 1, 1).addDays(i % shape.spreadDays))));
+    q.bindValue(":Date", static_cast<int>(enc::dateToSeconds(QDate(2024, 1, 1).addDays(i % shape.spreadDays))));
     q.bindValue(":Amount", static_cast<int>(amount));
     q.bindValue(":Quantity", static_cast<int>(quantity));
     q.bindValue(":Amount_Total", static_cast<double>(amount * quantity) / 1000.0);
@@ -75,7 +77,7 @@ inline void FillSales(const SalesShape& shape) {
     q.bindValue(":Unit", "Sztuka");
     if (!q.exec()) std::fprintf(stderr, "insert: %s\n", qPrintable(q.lastError().text()));
   }
-  DbConnection->Database().commit();
+  DbConnection->database().commit();
 }
 
 // Keeps the real time per iteration of every run, in milliseconds, for the ratios.

@@ -15,12 +15,12 @@
 #include <memory>
 #include <string>
 
-#include "app/app_paths.h"
+#include "base/app_paths.h"
+#include "base/encodings.h"
 #include "bench_common.h"
 #include "sale/frm_sale.h"
-#include "sale/limit_guard.h"
+#include "sale/income_limits.h"
 #include "store/db_store.h"
-#include "store/encodings.h"
 
 namespace {
 constexpr int kSales = 100000;
@@ -37,7 +37,7 @@ void BM_LimitsRefresh(benchmark::State& state) {
 
 // The aggregate alone, for where the refresh spends its time.
 void BM_IncomeByPeriod(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(limits::IncomeByPeriod(limits::Today()).size());
+  for (auto _ : state) benchmark::DoNotOptimize(limits::incomeByPeriod(limits::today()).size());
 }
 
 BENCHMARK(BM_LoadSales)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -66,6 +66,6 @@ int main(int argc, char** argv) {
   std::printf("\n%d sales\n", kSales);
   if (load > 0) std::printf("Limity refresh / LoadSales: %.3f (limit 2)\n", refresh / load);
   frame.reset();
-  DbConnection->Close();
+  DbConnection->close();
   return 0;
 }

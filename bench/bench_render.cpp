@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QUrl>
 
-#include "app/app_paths.h"
-#include "app/desktop.h"
+#include "base/app_paths.h"
+#include "base/encodings.h"
 #include "sale/sale_document.h"
 #include "store/db_store.h"
-#include "store/encodings.h"
+#include "store/schema.h"
+#include "store/settings_store.h"
 
 namespace {
 
@@ -19,30 +19,30 @@ int g_documentId = 0;
 QString g_html;
 
 void Exec(const QString& sql) {
-  DbQuery->SetSQL(sql);
-  DbQuery->ExecSQL();
-  DbTransaction->Commit();
+  DbQuery->setSql(sql);
+  DbQuery->exec();
+  DbTransaction->commit();
 }
 
 void SetUpData() {
   InitAppFolders();
-  ConnectDbObjects(DatabaseFile);
+  connectDbObjects(DatabaseFile);
   CreateDatabase();
   WriteSetting(QStringLiteral("Firma Nowak\r\nul. Krótka 1\r\n00-001 Warszawa\r\n"), QStringLiteral("Seller"));
   WriteSetting(QStringLiteral("Łódź"), QStringLiteral("Doc_City"));
   Exec(QStringLiteral("INSERT INTO sale_document (Buyer, Date) VALUES ('Jan Kowalski\r\nul. Długa 5\r\n', %1)")
-           .arg(enc::DateToSeconds(QDate(2025, 4, 2))));
+           .arg(enc::dateToSeconds(QDate(2025, 4, 2))));
   g_documentId = 1;
   for (const char* product : {"Śruby M8", "Konsultacja"})
     Exec(QStringLiteral("INSERT INTO sale (Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID) "
                         "VALUES (%1, 1250, 2000, 'Sztuka', 2500, 'zw', '%2', 0, 1)")
-             .arg(enc::DateToSeconds(QDate(2025, 3, 31)))
+             .arg(enc::dateToSeconds(QDate(2025, 3, 31)))
              .arg(QString::fromUtf8(product)));
   // The HTML exactly as a rendering writes it, kept by a copying "converter".
-  const QString saved = PdfConverterProgram;
-  PdfConverterProgram = QStringLiteral("cp");
-  const QString copy = RenderSaleDocument(QString::number(g_documentId), QStringLiteral("2025-03-31"), false);
-  PdfConverterProgram = saved;
+  const QString saved = pdfConverterProgram;
+  pdfConverterProgram = QStringLiteral("cp");
+  const QString copy = renderSaleDocument(QString::number(g_documentId), QStringLiteral("2025-03-31"), false);
+  pdfConverterProgram = saved;
   g_html = DocumentsDir() + QStringLiteral("bare.html");
   QFile::remove(g_html);
   QFile::rename(copy, g_html);
@@ -50,7 +50,7 @@ void SetUpData() {
 
 void BM_RenderSaleDocument(benchmark::State& state) {
   for (auto _ : state) {
-    const QString pdf = RenderSaleDocument(QString::number(g_documentId), QStringLiteral("2025-03-31"), false);
+    const QString pdf = renderSaleDocument(QString::number(g_documentId), QStringLiteral("2025-03-31"), false);
     benchmark::DoNotOptimize(pdf);
   }
 }
@@ -69,7 +69,6 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", home.path().toUtf8());
   QCoreApplication app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-  desktop::SetOpener([](const QUrl&) { return true; });
   SetUpData();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -16,13 +16,13 @@
 #include <memory>
 #include <string>
 
-#include "app/app_paths.h"
+#include "base/app_paths.h"
+#include "base/encodings.h"
 #include "bench_common.h"
 #include "controls/VYR.DarkMode.h"
 #include "sale/frm_sale.h"
 #include "sale/sales_model.h"
 #include "store/db_store.h"
-#include "store/encodings.h"
 
 namespace {
 constexpr int kSales = 100000;
@@ -31,8 +31,8 @@ TFrame_Sale* gFrame = nullptr;
 const char* const kSearchSql =
     "select * from Sale WHERE Date BETWEEN :DateFrom AND :DateTo AND Amount BETWEEN :AmountFrom AND :AmountTo "
     "AND Product like :Product ;";
-const qint64 kFrom = enc::DateToSeconds(QDate(2025, 1, 1));
-const qint64 kTo = enc::DateToSeconds(QDate(2025, 12, 31));
+const qint64 kFrom = enc::dateToSeconds(QDate(2025, 1, 1));
+const qint64 kTo = enc::dateToSeconds(QDate(2025, 12, 31));
 
 // The same rows and columns as the list reads, with nothing built from them.
 qint64 BareRead(QSqlQuery& q) {
@@ -50,7 +50,7 @@ qint64 BareRead(QSqlQuery& q) {
 
 void BM_BareLoad(benchmark::State& state) {
   for (auto _ : state) {
-    QSqlQuery q(DbConnection->Database());
+    QSqlQuery q(DbConnection->database());
     q.prepare("select * from Sale ORDER BY ID Desc;");
     benchmark::DoNotOptimize(BareRead(q));
   }
@@ -58,12 +58,12 @@ void BM_BareLoad(benchmark::State& state) {
 
 void BM_LoadSales(benchmark::State& state) {
   for (auto _ : state) gFrame->LoadSales();
-  state.counters["rows"] = gFrame->Sales()->rowCount();
+  state.counters["rows"] = gFrame->sales()->rowCount();
 }
 
 void BM_BareSearch(benchmark::State& state) {
   for (auto _ : state) {
-    QSqlQuery q(DbConnection->Database());
+    QSqlQuery q(DbConnection->database());
     q.prepare(kSearchSql);
     q.bindValue(":DateFrom", static_cast<int>(kFrom));
     q.bindValue(":DateTo", static_cast<int>(kTo));
@@ -76,13 +76,13 @@ void BM_BareSearch(benchmark::State& state) {
 
 void BM_SearchSales(benchmark::State& state) {
   for (auto _ : state) gFrame->SearchSales(kFrom, kTo, 0, 99999900, 0, QString());
-  state.counters["rows"] = gFrame->Sales()->rowCount();
+  state.counters["rows"] = gFrame->sales()->rowCount();
 }
 
 void BM_Sum(benchmark::State& state) {
   gFrame->LoadSales();
   for (auto _ : state) gFrame->BCButtonFocus7Click();
-  state.counters["rows"] = gFrame->Sales()->rowCount();
+  state.counters["rows"] = gFrame->sales()->rowCount();
 }
 
 BENCHMARK(BM_BareLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
     if (load > 0) std::printf("Sumuj / LoadSales:        %.3f (limit 0.1)\n", sum / load);
   }
   std::printf("List memory above the empty frame: %.1f MB (limit 30)\n", after - before);
-  std::printf("Edt_Sum after the last Sumuj: %s\n", qPrintable(frame->Edt_Sum->text()));
+  std::printf("Edt_Sum after the last Sumuj: %s\n", qPrintable(frame->ui.Edt_Sum->text()));
   frame.reset();
-  DbConnection->Close();
+  DbConnection->close();
   return 0;
 }

@@ -46,19 +46,19 @@ TVYRCheckbox::TVYRCheckbox(QWidget* owner) : QWidget(owner) {
 
 void TVYRCheckbox::SetChecked(bool checked) {
   checked_ = checked;
-  RepaintNow();
+  repaintNow();
 }
 
 void TVYRCheckbox::SetColorInner(const QColor& color) {
   if (color == colorInner_) return;
   colorInner_ = color;
-  RepaintNow();
+  repaintNow();
 }
 
 void TVYRCheckbox::SetColorOuter(const QColor& color) {
   if (color == colorOuter_) return;
   colorOuter_ = color;
-  RepaintNow();
+  repaintNow();
 }
 
 void TVYRCheckbox::SetCaption(const QString& caption) {
@@ -73,12 +73,12 @@ void TVYRCheckbox::SetFontColor(const QColor& color) {
   update();
 }
 
-void TVYRCheckbox::SetFixedControlHeight(int height) {
+void TVYRCheckbox::setFixedControlHeight(int height) {
   setMinimumHeight(height);
   setMaximumHeight(height);
 }
 
-QImage TVYRCheckbox::Render(qreal devicePixelRatio) const {
+QImage TVYRCheckbox::renderImage(qreal devicePixelRatio) const {
   const int w = width();
   const int h = height();
   QImage image(QSize(std::lround(w * devicePixelRatio), std::lround(h * devicePixelRatio)),
@@ -168,19 +168,19 @@ QImage TVYRCheckbox::Render(qreal devicePixelRatio) const {
 
 void TVYRCheckbox::paintEvent(QPaintEvent*) {
   ++paintCount_;
-  const QImage image = Render(devicePixelRatioF());
+  const QImage image = renderImage(devicePixelRatioF());
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   p.drawImage(0, 0, image);
 }
 
-void TVYRCheckbox::RepaintNow() {
+void TVYRCheckbox::repaintNow() {
   // Without a visible window there is nothing to paint; the next paint shows the state.
   if (isVisible()) repaint();
 }
 
-void TVYRCheckbox::ClickControl() {
-  emit Click();
+void TVYRCheckbox::clickControl() {
+  emit clicked();
   if (isEnabled()) SetChecked(!checked_);
 }
 
@@ -195,7 +195,7 @@ void TVYRCheckbox::mouseReleaseEvent(QMouseEvent* event) {
   const bool wasPressed = pressed_;
   pressed_ = false;
   // The whole rectangle is the hit region, caption included.
-  if (wasPressed && rect().contains(event->position().toPoint())) ClickControl();
+  if (wasPressed && rect().contains(event->position().toPoint())) clickControl();
 }
 
 void TVYRCheckbox::mouseMoveEvent(QMouseEvent* event) {
@@ -206,13 +206,13 @@ void TVYRCheckbox::mouseMoveEvent(QMouseEvent* event) {
 void TVYRCheckbox::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   focused_ = true;
-  RepaintNow();
+  repaintNow();
 }
 
 void TVYRCheckbox::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   focused_ = false;
-  RepaintNow();
+  repaintNow();
 }
 
 void TVYRCheckbox::keyPressEvent(QKeyEvent* event) {
@@ -220,7 +220,7 @@ void TVYRCheckbox::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
   if (!isEnabled()) return;
   if (event->key() == Qt::Key_Space) SetChecked(!checked_);
-  RepaintNow();
+  repaintNow();
 }
 
 void TVYRCheckbox::leaveEvent(QEvent* event) {

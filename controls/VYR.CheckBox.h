@@ -41,27 +41,22 @@ class TVYRCheckbox : public QWidget {
   void SetCaption(const QString& caption);
   QColor FontColor() const { return fontColor_; }
   void SetFontColor(const QColor& color);
-  // The names uic calls when a form description sets the properties.
-  void setChecked(bool checked) { SetChecked(checked); }
-  void setCheckBoxStyle(TVYRCheckboxStyle style) { SetCheckBoxStyle(style); }
-  void setColorInner(const QColor& color) { SetColorInner(color); }
-  void setColorOuter(const QColor& color) { SetColorOuter(color); }
 
   // The fixed height of the program's instances (minimum and maximum height alike).
-  void SetFixedControlHeight(int height);
+  void setFixedControlHeight(int height);
 
-  // Clicks the control as a mouse click does: Click first, then the toggle when enabled.
-  void ClickControl();
+  // Clicks the control as a mouse click does: clicked() first, then the toggle when enabled.
+  void clickControl();
 
   // The control's current look, exactly as a paint draws it (at one image pixel per logical
   // pixel unless a device pixel ratio is given).
-  QImage Render(qreal devicePixelRatio = 1.0) const;
+  QImage renderImage(qreal devicePixelRatio = 1.0) const;
   // How many times the control has painted itself (repaints that ran at once are counted too).
-  int PaintCount() const { return paintCount_; }
+  int paintCount() const { return paintCount_; }
 
  signals:
   // A click: fired before Checked is inverted.
-  void Click();
+  void clicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -74,7 +69,7 @@ class TVYRCheckbox : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  void RepaintNow();
+  void repaintNow();
 
   bool checked_ = false;
   TVYRCheckboxStyle style_ = Checkbox;

@@ -153,7 +153,7 @@ void ApplyDarkStyle(QWidget* container) {
       SetRoles(edit, {QPalette::Text}, kWhite);
       edit->PaintDarkFrame();
     } else if (auto* combo = qobject_cast<TComboBox*>(w)) {
-      if (!combo->isEditable()) combo->MakeOwnerDrawn();
+      if (!combo->isEditable()) combo->makeOwnerDrawn();
     } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
       if (IsTreeView(view))
         SetRoles(view, {QPalette::Base, QPalette::Window}, kDarkBackground);
@@ -225,16 +225,16 @@ bool TEdit::event(QEvent* event) {
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {}
 
-bool TComboBox::OwnerDrawn() const {
+bool TComboBox::ownerDrawn() const {
   return dynamic_cast<DarkComboItemDelegate*>(itemDelegate()) != nullptr;
 }
 
-void TComboBox::MakeOwnerDrawn() {
-  if (OwnerDrawn()) return;
+void TComboBox::makeOwnerDrawn() {
+  if (ownerDrawn()) return;
   setItemDelegate(new DarkComboItemDelegate(this));
 }
 
-void SetDarkField(QWidget* field) {
+void setDarkField(QWidget* field) {
   QPalette p = field->palette();
   for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
     p.setColor(role, kFieldBackground);

@@ -14,7 +14,7 @@ inline constexpr unsigned kDarkBackgroundRgb = 0x383838;   // RGB(56,56,56)
 inline constexpr unsigned kFieldBackgroundRgb = 0x303030;  // RGB(48,48,48), the frames' fields
 
 // The dark grey field of the module frames: background RGB(48,48,48), white text.
-void SetDarkField(QWidget* field);
+void setDarkField(QWidget* field);
 
 // Switches the whole application to a dark look (Fusion with a dark palette).
 void ForceDarkAppMode();
@@ -32,7 +32,7 @@ class TEdit : public QLineEdit {
   ~TEdit() override;
   virtual void PaintDarkFrame();
   // The parent's child that carries the frame, once the edit has painted.
-  QWidget* DarkFrame() const { return frame_; }
+  QWidget* darkFrame() const { return frame_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -48,6 +48,6 @@ class TComboBox : public QComboBox {
   Q_OBJECT
  public:
   explicit TComboBox(QWidget* parent = nullptr);
-  bool OwnerDrawn() const;
-  void MakeOwnerDrawn();
+  bool ownerDrawn() const;
+  void makeOwnerDrawn();
 };

@@ -12,17 +12,17 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "controls/DatePicker.h"
-#include "controls/FloatSpinEdit.h"
 #include "controls/VYR.CheckBox.h"
 #include "controls/VYR.DarkMode.h"
+#include "controls/date_picker.h"
+#include "controls/float_spin_edit.h"
 
 namespace {
 TVYRCheckbox* Switch(QWidget* owner, TVYRCheckbox::TVYRCheckboxStyle style, const QString& caption, bool checked,
                      bool enabled) {
   auto* box = new TVYRCheckbox(owner);
   box->SetCheckBoxStyle(style);
-  box->SetFixedControlHeight(36);
+  box->setFixedControlHeight(36);
   box->setMinimumWidth(300);
   box->SetCaption(caption);
   box->SetFontColor(Qt::white);
@@ -65,24 +65,24 @@ int main(int argc, char** argv) {
   auto* fields = new QGridLayout;
   auto* edit = new TEdit(&window);
   edit->setText(QStringLiteral("Produkt ąęłńóśźż"));
-  SetDarkField(edit);
+  setDarkField(edit);
   auto* combo = new TComboBox(&window);
   combo->addItems({QStringLiteral("Sztuka"), QStringLiteral("Metr"), QStringLiteral("Litr")});
-  SetDarkField(combo);
+  setDarkField(combo);
   auto* editable = new TComboBox(&window);
   editable->setEditable(true);
   editable->addItems({QStringLiteral("Sztuka"), QStringLiteral("Metr")});
   auto* date = new DatePicker(&window);
-  date->SetRange(QDate(2018, 1, 1), QDate(2050, 12, 31));
-  date->SetPartOrder(DatePicker::PartOrder::SystemShort);
-  date->SetDate(QDate(2025, 3, 25));
-  SetDarkField(date);
+  date->setDayRange(QDate(2018, 1, 1), QDate(2050, 12, 31));
+  date->setPartOrder(DatePicker::PartOrder::SystemShort);
+  date->setSelectedDate(QDate(2025, 3, 25));
+  setDarkField(date);
   auto* empty = new DatePicker(&window);
-  empty->Clear();
-  SetDarkField(empty);
+  empty->clearDate();
+  setDarkField(empty);
   auto* amount = new FloatSpinEdit(2, &window);
   amount->setValue(1234.5);
-  SetDarkField(amount);
+  setDarkField(amount);
   int row = 0;
   for (auto [caption, widget] :
        std::initializer_list<std::pair<const char*, QWidget*>>{{"TEdit", edit},

@@ -1,27 +1,27 @@
 #include "donations/donations_model.h"
 
-#include "store/encodings.h"
+#include "base/encodings.h"
 
 DonationsModel::DonationsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void DonationsModel::SetRows(std::vector<DonationRow> rows) {
+void DonationsModel::setRows(std::vector<DonationRow> rows) {
   beginResetModel();
   rows_ = std::move(rows);
   endResetModel();
 }
 
-void DonationsModel::Clear() {
+void DonationsModel::clear() {
   if (rows_.empty()) return;
-  SetRows({});
+  setRows({});
 }
 
-QString DonationsModel::Text(int row, int column) const {
+QString DonationsModel::text(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
   const DonationRow& r = rows_[static_cast<size_t>(row)];
   switch (column) {
     case Id: return QString::number(r.id);
-    case Date: return enc::SecondsToDateText(r.date);
-    case Amount: return enc::GeneralNumber(r.amount / 100.0);
+    case Date: return enc::secondsToDateText(r.date);
+    case Amount: return enc::generalNumber(r.amount / 100.0);
     case Name: return r.name;
     case Mail: return r.mail;
     case Source: return r.source;
@@ -41,7 +41,7 @@ int DonationsModel::columnCount(const QModelIndex& parent) const {
 QVariant DonationsModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   if (role != Qt::DisplayRole) return {};
-  return Text(index.row(), index.column());
+  return text(index.row(), index.column());
 }
 
 QVariant DonationsModel::headerData(int section, Qt::Orientation orientation, int role) const {

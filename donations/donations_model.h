@@ -4,16 +4,9 @@
 #include <QString>
 #include <vector>
 
-// One donation as the list keeps it: typed values, the cell texts made when asked for.
-struct DonationRow {
-  qint64 id = 0;
-  qint64 date = 0;      // Unix seconds of the day's midnight, UTC
-  double amount = 0.0;  // grosz as read from the column
-  QString name;
-  QString mail;
-  QString source;
-  QString comment;  // empty for a null comment
-};
+#include "store/donations_store.h"
+
+using DonationRow = store::DonationRow;
 
 // The rows of the donations list, replaced as a whole in one reset.
 class DonationsModel : public QAbstractTableModel {
@@ -23,11 +16,11 @@ class DonationsModel : public QAbstractTableModel {
 
   explicit DonationsModel(QObject* parent = nullptr);
 
-  void SetRows(std::vector<DonationRow> rows);
-  void Clear();
-  const std::vector<DonationRow>& Rows() const { return rows_; }
+  void setRows(std::vector<DonationRow> rows);
+  void clear();
+  const std::vector<DonationRow>& rows() const { return rows_; }
   // The text a cell shows: the id, "YYYY-MM-DD", grosz ÷ 100 as a general number, or the text.
-  QString Text(int row, int column) const;
+  QString text(int row, int column) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

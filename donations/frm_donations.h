@@ -33,40 +33,40 @@ class TFrame_Donations : public QWidget {
   void Button1Click();
   void Button2Click();
 
-  DonationsModel* Model() const { return model_; }
+  DonationsModel* model() const { return model_; }
 
-  QLabel* Label1 = nullptr;
-  QTreeView* ListView2 = nullptr;
-  QWidget* Panel1 = nullptr;
-  FlatButton* BCButtonFocus5 = nullptr;
-  FlatButton* BCButtonFocus6 = nullptr;
-  QStackedWidget* Notebook1 = nullptr;
-  QWidget* Page1 = nullptr;
-  QWidget* Page2 = nullptr;
-
-  DatePicker* Dt_From = nullptr;
-  DatePicker* DT_To = nullptr;
-  FloatSpinEdit* FSE_AmountFrom = nullptr;
-  FloatSpinEdit* FSE_AmountTo = nullptr;
-  TEdit* Edit_SearchName = nullptr;
-  TEdit* Edit_SearchMail = nullptr;
-  TEdit* Edit_Search_Source = nullptr;
-  QPushButton* Button2 = nullptr;
-
-  DatePicker* Dt_NewDate = nullptr;
-  FloatSpinEdit* FSE_NewAmount = nullptr;
-  TEdit* Edit_NewName = nullptr;
-  TEdit* Edit_NewMail = nullptr;
-  TEdit* edit_NewSource = nullptr;
-  TEdit* Edit_NewComment = nullptr;
-  QPushButton* Button1 = nullptr;
+  // The frame's controls, by the names the form gives them.
+  struct Ui {
+    QLabel* Label1 = nullptr;
+    QTreeView* ListView2 = nullptr;
+    QWidget* Panel1 = nullptr;
+    FlatButton* BCButtonFocus5 = nullptr;
+    FlatButton* BCButtonFocus6 = nullptr;
+    QStackedWidget* Notebook1 = nullptr;
+    QWidget* Page1 = nullptr;
+    QWidget* Page2 = nullptr;
+    // Page1, search.
+    DatePicker* Dt_From = nullptr;
+    DatePicker* DT_To = nullptr;
+    FloatSpinEdit* FSE_AmountFrom = nullptr;
+    FloatSpinEdit* FSE_AmountTo = nullptr;
+    TEdit* Edit_SearchName = nullptr;
+    TEdit* Edit_SearchMail = nullptr;
+    TEdit* Edit_Search_Source = nullptr;
+    QPushButton* Button2 = nullptr;
+    // Page2, new donation.
+    DatePicker* Dt_NewDate = nullptr;
+    FloatSpinEdit* FSE_NewAmount = nullptr;
+    TEdit* Edit_NewName = nullptr;
+    TEdit* Edit_NewMail = nullptr;
+    TEdit* edit_NewSource = nullptr;
+    TEdit* Edit_NewComment = nullptr;
+    QPushButton* Button1 = nullptr;
+  } ui;
 
  private:
-  void BuildControls();
-  void BuildSearchPage();
-  void BuildAddPage();
-  // Fills the list from the open DbQuery, columns by position, then closes it.
-  void FillFromQuery();
+  void buildSearchPage();
+  void buildAddPage();
 
   DonationsModel* model_ = nullptr;
 };

@@ -1,101 +1,52 @@
 #include "sale/document_checks.h"
 
-#include "app/dialogs.h"
-#include "app/errors.h"
-#include "store/db_store.h"
-#include "store/encodings.h"
-
-QStringList MemoLines(const QString& text) {
-  if (text.isEmpty()) return {};
-  QString normalized = text;
-  normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (normalized.endsWith(QLatin1Char('\n'))) normalized.chop(1);
-  return normalized.split(QLatin1Char('\n'));
-}
-
-QString CrLfLines(const QStringList& lines) {
-  QString out;
-  for (const QString& line : lines) out += line + QStringLiteral("\r\n");
-  return out;
-}
+#include "base/encodings.h"
+#include "base/errors.h"
+#include "base/memo_text.h"
+#include "store/documents_store.h"
 
 namespace {
-QDate RowDate(const QString& text) {
+QDate rowDate(const QString& text) {
   const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
   if (!date.isValid()) throw AppError(QStringLiteral("\"%1\" nie jest poprawną datą").arg(text));
   return date;
 }
 }  // namespace
 
-DocumentCheckResult CheckSaleDocument(const std::vector<SaleRowText>& rows, const std::optional<QDate>& documentDate,
-                                      const QStringList& memoLines) {
-  DocumentCheckResult result;
-  result.buyer = CrLfLines(memoLines);
-
-  bool ok = true;
+Result<DocumentToAssign> checkSaleDocument(const std::vector<SaleRowText>& rows,
+                                           const std::optional<QDate>& documentDate, const QStringList& memoLines) {
+  QStringList messages;
   const bool haveDate = documentDate.has_value() && documentDate->isValid();
-  if (!haveDate) {
-    result.messages << kMsgNoDocumentDate;
-    ok = false;
-  }
+  if (!haveDate) messages << kMsgNoDocumentDate;
   int count = 0;
   const SaleRowText* previous = nullptr;
   for (const SaleRowText& row : rows) {
     if (!row.ticked) continue;
-    if (haveDate && RowDate(row.date) > *documentDate) {
-      result.messages << kMsgSaleAfterDocument;
-      ok = false;
-    }
-    if (!row.document.isEmpty()) {
-      result.messages << kMsgAlreadyAssigned;
-      ok = false;
-    }
+    if (haveDate && rowDate(row.date) > *documentDate) messages << kMsgSaleAfterDocument;
+    if (!row.document.isEmpty()) messages << kMsgAlreadyAssigned;
     ++count;
     if (previous) {
-      if (row.date != previous->date) {
-        result.messages << kMsgDatesDiffer;
-        ok = false;
-      }
-      if (row.nip != previous->nip) {
-        result.messages << kMsgNipsDiffer;
-        ok = false;
-      }
+      if (row.date != previous->date) messages << kMsgDatesDiffer;
+      if (row.nip != previous->nip) messages << kMsgNipsDiffer;
     }
     previous = &row;
   }
-  if (count == 0) {
-    ok = false;
-    result.messages << kMsgNoneTicked;
-  }
-  if (memoLines.isEmpty() || memoLines.first().isEmpty()) {
-    ok = false;
-    result.messages << kMsgNoBuyer;
-  }
-  if (!ok) return result;
+  if (count == 0) messages << kMsgNoneTicked;
+  if (memoLines.isEmpty() || memoLines.first().isEmpty()) messages << kMsgNoBuyer;
+  if (!messages.isEmpty()) return Result<DocumentToAssign>::refused(messages);
 
   // Read every id before anything is stored, so a bad caption cannot leave a document without sales.
+  DocumentToAssign document;
+  document.buyer = memo::crLfText(memoLines);
   for (const SaleRowText& row : rows) {
     if (!row.ticked) continue;
-    const std::optional<qint64> id = enc::ParseWholeNumber(row.id);
+    const std::optional<qint64> id = enc::parseWholeNumber(row.id);
     if (!id) throw AppError(QStringLiteral("\"%1\" nie jest numerem transakcji").arg(row.id));
-    result.saleIds.push_back(*id);
+    document.saleIds.push_back(*id);
   }
-  result.ok = true;
-  return result;
+  return document;
 }
 
-int AssignSaleDocument(const DocumentCheckResult& checked, const QDate& documentDate) {
-  if (!checked.ok) throw AppError(QStringLiteral("Dokument sprzedaży nie przeszedł sprawdzenia"));
-  const int documentId = AddSaleDocument(checked.buyer, enc::DateToSeconds(documentDate));
-  for (qint64 saleId : checked.saleIds) SetSaleDocument(saleId, documentId);
-  return documentId;
-}
-
-std::optional<int> ConfirmCheckAndAssign(const std::vector<SaleRowText>& rows, const std::optional<QDate>& documentDate,
-                                         const QStringList& memoLines) {
-  if (!dialogs::Ask(kAssignCaption, kAssignQuestion)) return std::nullopt;
-  const DocumentCheckResult checked = CheckSaleDocument(rows, documentDate, memoLines);
-  for (const QString& message : checked.messages) dialogs::ShowMessage(message);
-  if (!checked.ok) return std::nullopt;
-  return AssignSaleDocument(checked, *documentDate);
+int assignSaleDocument(const DocumentToAssign& document, const QDate& documentDate) {
+  return store::assignSaleDocument(document.buyer, enc::dateToSeconds(documentDate), document.saleIds);
 }

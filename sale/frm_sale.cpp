@@ -1,7 +1,7 @@
 #include "sale/frm_sale.h"
 
 #include <QDate>
-#include <QHBoxLayout>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,148 +15,83 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/dialogs.h"
-#include "app/glyphs.h"
-#include "app/guard.h"
-#include "controls/DatePicker.h"
-#include "controls/FlatButton.h"
-#include "controls/FloatSpinEdit.h"
+#include "base/checks.h"
+#include "base/dialogs.h"
+#include "base/encodings.h"
+#include "base/guard.h"
+#include "base/memo_text.h"
 #include "controls/VYR.CheckBox.h"
 #include "controls/VYR.DarkMode.h"
+#include "controls/date_picker.h"
+#include "controls/flat_button.h"
+#include "controls/float_spin_edit.h"
 #include "controls/frame_parts.h"
 #include "controls/scaling.h"
-#include "sale/document_checks.h"
 #include "sale/limits_page.h"
 #include "sale/sales_model.h"
-#include "store/db_store.h"
-#include "store/encodings.h"
+#include "store/sales_store.h"
+#include "store/settings_store.h"
 
 namespace {
-
-// The built-in invoice template: the model for the template files next to the program.
-const char* const kInvoiceTemplate = R"(<!DOCTYPE html>
-<html lang="pl">
-<head>
-<meta charset="utf-8">
-<title>Faktura nr {DOCUMENT_ID}</title>
-<style>
-@media print { body { print-color-adjust: exact; -webkit-print-color-adjust: exact; } }
-@page { size: A4; margin: 20mm; print-color-adjust: exact; }
-body { margin: 0; padding: 0; font-family: Arial, sans-serif; }
-.content { width: 100%; box-sizing: border-box; margin: 20px auto; }
-h1, p { margin: 0 0 10px; }
-.RT { float: right; }
-.RT_Item { margin: 10px; }
-H1 { float: left; }
-#seller { width: 50%; float: left; }
-#buyer { width: 45%; float: right; }
-#seller_sig { width: 45%; float: left; font-size: 0.7em; margin-top: 100px; border-top: 1px dotted black; }
-#buyer_sig { width: 45%; float: right; font-size: 0.7em; margin-top: 100px; border-top: 1px dotted black; }
-.Item_Header { font-size:bold; text-align: center; background: #EAEAEA; margin: 2px; padding: 4px; }
-table { border-collapse: collapse; }
-td, th { border: 1px solid black; text-align: center; }
-th { background: #EAEAEA; }
-</style>
-</head>
-<body>
-<div class="content">
-<h1>Faktura nr {DOCUMENT_ID}</h1>
-<div class="RT" style="text-align: center;">
-<div class="Item_Header">Miejscowość</div>
-<div class="RT_Item">{CITY}</div>
-<div class="Item_Header">Data wystawienia</div>
-<div class="RT_Item">{DOC_DATE}</div>
-<div class="Item_Header">Data sprzedaży</div>
-<div class="RT_Item">{TRANSACTION_DATE}</div>
-</div>
-<div style="clear:both;"></div>
-<div id="seller">
-<div class="Item_Header">Sprzedawca</div>
-<p>{SELLER_DATA}</p>
-</div>
-<div id="buyer">
-<div class="Item_Header">Nabywca</div>
-<p>{BUYER_DATA}</p>
-</div>
-<div style="clear:both;"></div>
-<table style="width: 100%;">
-<tr><th>lp</th><th>Nazwa towaru lub usługi</th><th>Jednostka</th><th>Ilość</th><th>Cena</th><th>Wartość</th></tr>
-{TRANSACTION_DETAILS_ROW}
-<!-- <tr><td>1</td><td>Kawa</td><td>Sztuka</td><td>1,000</td><td>19,99</td><td>19,99</td></tr> -->
-</table>
-<div style="float: right; margin: 6px;">
-<p><span class="Item_Header">Razem do zapłaty:</span> {TOTAL_D}</p>
-<p><span class="Item_Header">Słownie:</span> {TOTAL_S}</p>
-</div>
-<div style="clear:both;"></div>
-<div id="seller_sig"><div class="Item_Header">Podpis osoby upoważnionej do wystawienia faktury</div></div>
-<div id="buyer_sig"><div class="Item_Header">Podpis osoby upoważnionej do odbioru faktury</div></div>
-</div>
-</body>
-</html>
-)";
 
 constexpr int kFieldHeight = 38;   // design height of the page's fields
 constexpr int kButtonHeight = 40;  // and of its buttons
 // Qt's date edit needs more room than 122 for its text beside the drop-down button.
 constexpr int kPickerWidth = 160;
 
-QLabel* AddLabel(QWidget* page, const char* name, const QString& text, int x, int y) {
+const QString kMsgNipDigits = QStringLiteral("NIP musi być liczbą całkowitą złożoną z samych cyfr.");
+
+QLabel* addLabel(QWidget* page, const char* name, const QString& text, int x, int y) {
   auto* l = new QLabel(text, page);
   l->setObjectName(QString::fromLatin1(name));
-  l->move(Dp(x), Dp(y));
+  l->move(dp(x), dp(y));
   l->adjustSize();
   return l;
 }
 
 template <typename W>
-W* Place(W* w, const char* name, int x, int y, int width, int height = kFieldHeight) {
+W* place(W* w, const char* name, int x, int y, int width, int height = kFieldHeight) {
   w->setObjectName(QString::fromLatin1(name));
-  w->setGeometry(Dp(x), Dp(y), Dp(width), Dp(height));
+  w->setGeometry(dp(x), dp(y), dp(width), dp(height));
   return w;
 }
 
-QPushButton* AddButton(QWidget* page, const char* name, const QString& caption, int x, int y, int width) {
-  return Place(new QPushButton(caption, page), name, x, y, width, kButtonHeight);
+QPushButton* addButton(QWidget* page, const char* name, const QString& caption, int x, int y, int width) {
+  return place(new QPushButton(caption, page), name, x, y, width, kButtonHeight);
 }
 
 // A dark date picker of the frame with its range and part order.
-DatePicker* AddDatePicker(QWidget* page, const char* name, int x, int y, const QDate& earliest, const QDate& latest,
+DatePicker* addDatePicker(QWidget* page, const char* name, int x, int y, const QDate& earliest, const QDate& latest,
                           DatePicker::PartOrder order, int height = kFieldHeight) {
-  auto* picker = Place(new DatePicker(page), name, x, y, kPickerWidth, height);
-  picker->SetRange(earliest, latest);
-  picker->SetPartOrder(order);
-  SetDarkField(picker);
+  auto* picker = place(new DatePicker(page), name, x, y, kPickerWidth, height);
+  picker->setDayRange(earliest, latest);
+  picker->setPartOrder(order);
+  setDarkField(picker);
   return picker;
 }
 
-void MakeNipField(TEdit* edit) {
+template <typename W>
+W* darkField(W* field) {
+  setDarkField(field);
+  return field;
+}
+
+void makeNipField(TEdit* edit) {
   edit->setMaxLength(10);
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
 }
 
 // A NIP field's value: digits only, or nothing.
-std::optional<qint64> NipOf(const QString& text) {
+std::optional<qint64> nipOf(const QString& text) {
   static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
   if (!digits.match(text).hasMatch()) return std::nullopt;
-  return enc::ParseWholeNumber(text);
+  return enc::parseWholeNumber(text);
 }
 
-QString MoneyRangeText() {
-  return QStringLiteral("od %1 do %2 zł")
-      .arg(enc::GeneralNumber(enc::kInt32Min / 100.0), enc::GeneralNumber(enc::kInt32Max / 100.0));
-}
-
-QString LastStorableDate() {
-  return enc::SecondsToDateText(enc::kInt32Max);
-}
-
-// Stored line breaks divide the text into the memo's lines; the last line's break adds none.
-void SetMemoLines(QPlainTextEdit* memo, QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  memo->setPlainText(text);
+// The shipped invoice template, the model for the template files beside the program.
+QString invoiceTemplate() {
+  QFile file(QStringLiteral(":/templates/f_template.dat"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // Keeps repainting off while a list is refilled, also when the reading fails.
@@ -174,231 +109,180 @@ class UpdatesSuspended {
 }  // namespace
 
 TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("Frame_Sale"));
+  const RegisterFrameParts parts =
+      buildRegisterFrame(this, {QStringLiteral("Frame_Sale"), QStringLiteral("Sprzedaż"), 36, 208});
   // Wide enough for the toolbar and the widest page; the client area scrolls below that.
-  setMinimumSize(Dp(900), Dp(560));
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-
-  auto* heading = new QWidget(this);
-  heading->setFixedHeight(Dp(84));
-  Label1 = MakeFrameHeading(QStringLiteral("Sprzedaż"), heading);
-  layout->addWidget(heading);
+  setMinimumSize(dp(900), dp(560));
+  ui.Label1 = parts.heading;
+  ui.ListView2 = parts.list;
+  ui.Panel1 = parts.panel;
+  ui.Notebook1 = parts.pages;
 
   salesModel_ = new SalesModel(this);
-  ListView2 = MakeReportList(QStringLiteral("ListView2"), this);
-  ListView2->setModel(salesModel_);
-  ListView2->header()->setStretchLastSection(false);
-  for (int c = 0; c < SalesModel::ColumnCount; ++c) ListView2->setColumnWidth(c, Dp(SalesModel::DesignWidth(c)));
-  layout->addWidget(ListView2, 1);
+  ui.ListView2->setModel(salesModel_);
+  for (int c = 0; c < SalesModel::ColumnCount; ++c) ui.ListView2->setColumnWidth(c, dp(SalesModel::designWidth(c)));
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFixedHeight(Dp(248));
-  auto* panelLayout = new QVBoxLayout(Panel1);
-  panelLayout->setContentsMargins(Dp(2), Dp(2), Dp(2), Dp(2));
-  panelLayout->setSpacing(Dp(2));
-  layout->addWidget(Panel1);
+  ui.BCButtonFocus5 = addToolButton(parts, "BCButtonFocus5", QStringLiteral("Dodaj"), 120, 0);
+  ui.BCButtonFocus6 = addToolButton(parts, "BCButtonFocus6", QStringLiteral("Szukaj"), 120, 1);
+  ui.BCButtonFocus7 = addToolButton(parts, "BCButtonFocus7", QStringLiteral("Sumuj"), 120, 2);
+  ui.Edt_Sum = new TEdit(parts.toolbar);
+  ui.Edt_Sum->setObjectName(QStringLiteral("Edt_Sum"));
+  ui.Edt_Sum->setReadOnly(true);
+  ui.Edt_Sum->setAlignment(Qt::AlignCenter);
+  ui.Edt_Sum->setFixedSize(dp(96), dp(36));
+  parts.toolbar->layout()->addWidget(ui.Edt_Sum);
+  ui.BCButtonFocus8 = addToolButton(parts, "BCButtonFocus8", QStringLiteral("Rachunek"), 132, 3);
+  ui.BCButtonFocus9 = addToolButton(parts, "BCButtonFocus9", QStringLiteral("Limity"), 120, 4);
+  ui.BCButtonFocus10 = addToolButton(parts, "BCButtonFocus10", QStringLiteral("Ustawienia"), 136, 5);
+  endToolbar(parts);
 
-  auto* toolbar = new QWidget(Panel1);
-  toolbar->setFixedHeight(Dp(36));
-  auto* toolbarLayout = new QHBoxLayout(toolbar);
-  toolbarLayout->setContentsMargins(0, 0, 0, 0);
-  toolbarLayout->setSpacing(Dp(2));
-  auto toolButton = [&](const char* name, const QString& caption, int width, int glyph) {
-    auto* b = new FlatButton(caption, toolbar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->SetGlyph(glyphs::ImageList2(glyph));
-    b->SetGlyphAtLeft(true);
-    // Fonts wider than the design's would push the caption into the glyph: widen just enough.
-    const int needed = b->fontMetrics().horizontalAdvance(caption) + qRound(b->fontMetrics().height() * 0.5) +
-                       static_cast<int>(glyphs::ImageList2(glyph).deviceIndependentSize().width());
-    b->setFixedSize(std::max(Dp(width), needed), Dp(36));
-    toolbarLayout->addWidget(b);
-    return b;
-  };
-  BCButtonFocus5 = toolButton("BCButtonFocus5", QStringLiteral("Dodaj"), 120, 0);
-  BCButtonFocus6 = toolButton("BCButtonFocus6", QStringLiteral("Szukaj"), 120, 1);
-  BCButtonFocus7 = toolButton("BCButtonFocus7", QStringLiteral("Sumuj"), 120, 2);
-  Edt_Sum = new TEdit(toolbar);
-  Edt_Sum->setObjectName(QStringLiteral("Edt_Sum"));
-  Edt_Sum->setReadOnly(true);
-  Edt_Sum->setAlignment(Qt::AlignCenter);
-  Edt_Sum->setFixedSize(Dp(96), Dp(36));
-  toolbarLayout->addWidget(Edt_Sum);
-  BCButtonFocus8 = toolButton("BCButtonFocus8", QStringLiteral("Rachunek"), 132, 3);
-  BCButtonFocus9 = toolButton("BCButtonFocus9", QStringLiteral("Limity"), 120, 4);
-  BCButtonFocus10 = toolButton("BCButtonFocus10", QStringLiteral("Ustawienia"), 136, 5);
-  toolbarLayout->addStretch(1);
-  panelLayout->addWidget(toolbar);
+  for (QWidget** page : {&ui.Page1, &ui.Page2, &ui.Page3, &ui.Page4, &ui.Page5, &ui.Page6}) *page = addPage(parts);
+  buildSearchPage();
+  buildNewSalePage();
+  buildDocumentPage();
+  buildLimitsPage();
+  buildTemplatePage();
+  buildSellerPage();
 
-  Notebook1 = new QStackedWidget(Panel1);
-  Notebook1->setObjectName(QStringLiteral("Notebook1"));
-  Notebook1->setFixedHeight(Dp(208));
-  panelLayout->addWidget(Notebook1);
-  QWidget** pages[] = {&Page1, &Page2, &Page3, &Page4, &Page5, &Page6};
-  for (int i = 0; i < 6; ++i) {
-    *pages[i] = new QWidget(Notebook1);
-    (*pages[i])->setObjectName(QStringLiteral("Page%1").arg(i + 1));
-    Notebook1->addWidget(*pages[i]);
-  }
-  BuildPage1();
-  BuildPage2();
-  BuildPage3();
-  BuildPage4();
-  BuildPage5();
-  BuildPage6();
-
-  connect(BCButtonFocus5, &QAbstractButton::clicked, this, Guarded([this] { BCButtonFocus5Click(); }));
-  connect(BCButtonFocus6, &QAbstractButton::clicked, this, Guarded([this] { BCButtonFocus6Click(); }));
-  connect(BCButtonFocus7, &QAbstractButton::clicked, this, Guarded([this] { BCButtonFocus7Click(); }));
-  connect(BCButtonFocus8, &QAbstractButton::clicked, this, Guarded([this] { BCButtonFocus8Click(); }));
-  connect(BCButtonFocus9, &QAbstractButton::clicked, this, Guarded([this] { BCButtonFocus9Click(); }));
-  connect(BCButtonFocus10, &QAbstractButton::clicked, this, Guarded([this] { BCButtonFocus10Click(); }));
-  connect(Button1, &QAbstractButton::clicked, this, Guarded([this] { Button1Click(); }));
-  connect(Button2, &QAbstractButton::clicked, this, Guarded([this] { Button2Click(); }));
-  connect(Button3, &QAbstractButton::clicked, this, Guarded([this] { Button3Click(); }));
-  connect(Button4, &QAbstractButton::clicked, this, Guarded([this] { Button4Click(); }));
-  connect(Button5, &QAbstractButton::clicked, this, Guarded([this] { Button5Click(); }));
+  connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
+  connect(ui.BCButtonFocus6, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus6Click(); }));
+  connect(ui.BCButtonFocus7, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus7Click(); }));
+  connect(ui.BCButtonFocus8, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus8Click(); }));
+  connect(ui.BCButtonFocus9, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus9Click(); }));
+  connect(ui.BCButtonFocus10, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus10Click(); }));
+  connect(ui.Button1, &QAbstractButton::clicked, this, guarded([this] { Button1Click(); }));
+  connect(ui.Button2, &QAbstractButton::clicked, this, guarded([this] { Button2Click(); }));
+  connect(ui.Button3, &QAbstractButton::clicked, this, guarded([this] { Button3Click(); }));
+  connect(ui.Button4, &QAbstractButton::clicked, this, guarded([this] { Button4Click(); }));
+  connect(ui.Button5, &QAbstractButton::clicked, this, guarded([this] { Button5Click(); }));
 }
 
-void TFrame_Sale::BuildPage1() {
-  QWidget* p = Page1;
-  AddLabel(p, "Label8", QStringLiteral("Data"), 12, 6);
-  AddLabel(p, "Label9", QStringLiteral("Od"), 12, 44);
-  AddLabel(p, "Label10", QStringLiteral("Do"), 12, 80);
-  Dt_From = AddDatePicker(p, "Dt_From", 60, 36, QDate(1970, 1, 1), QDate(9999, 12, 31),
-                          DatePicker::PartOrder::YearMonthDay, 34);
-  DT_To = AddDatePicker(p, "DT_To", 60, 72, QDate(1970, 1, 1), QDate(9999, 12, 31), DatePicker::PartOrder::YearMonthDay,
-                        34);
-  Dt_From->SetCascade(true);
-  DT_To->SetCascade(true);
-  Dt_From->SetDate(QDate(2025, 1, 1));
-  DT_To->SetDate(QDate::currentDate());
+void TFrame_Sale::buildSearchPage() {
+  QWidget* p = ui.Page1;
+  addLabel(p, "Label8", QStringLiteral("Data"), 12, 6);
+  addLabel(p, "Label9", QStringLiteral("Od"), 12, 44);
+  addLabel(p, "Label10", QStringLiteral("Do"), 12, 80);
+  ui.Dt_From = addDatePicker(p, "Dt_From", 60, 36, QDate(1970, 1, 1), QDate(9999, 12, 31),
+                             DatePicker::PartOrder::YearMonthDay, 34);
+  ui.DT_To = addDatePicker(p, "DT_To", 60, 72, QDate(1970, 1, 1), QDate(9999, 12, 31),
+                           DatePicker::PartOrder::YearMonthDay, 34);
+  ui.Dt_From->setCascade(true);
+  ui.DT_To->setCascade(true);
+  ui.Dt_From->setSelectedDate(QDate(2025, 1, 1));
+  ui.DT_To->setSelectedDate(QDate::currentDate());
 
-  AddLabel(p, "Label11", QStringLiteral("Kwota"), 240, 6);
-  FSE_AmountFrom = Place(new FloatSpinEdit(2, p), "FSE_AmountFrom", 240, 36, 156, 34);
-  FSE_AmountTo = Place(new FloatSpinEdit(2, p), "FSE_AmountTo", 240, 72, 156, 34);
-  FSE_AmountFrom->setValue(0);
-  FSE_AmountTo->setValue(999999);
-  SetDarkField(FSE_AmountFrom);
-  SetDarkField(FSE_AmountTo);
+  addLabel(p, "Label11", QStringLiteral("Kwota"), 240, 6);
+  ui.FSE_AmountFrom = darkField(place(new FloatSpinEdit(2, p), "FSE_AmountFrom", 240, 36, 156, 34));
+  ui.FSE_AmountTo = darkField(place(new FloatSpinEdit(2, p), "FSE_AmountTo", 240, 72, 156, 34));
+  ui.FSE_AmountFrom->setValue(0);
+  ui.FSE_AmountTo->setValue(999999);
 
-  AddLabel(p, "Label12", QStringLiteral("Nazwa"), 414, 6);
-  Edit_SearchName = Place(new TEdit(p), "Edit_SearchName", 414, 36, 192, 34);
-  SetDarkField(Edit_SearchName);
-  AddLabel(p, "Lbl_NIP", QStringLiteral("NIP"), 624, 6);
-  Edit_SearchNip = Place(new TEdit(p), "Edit_SearchNip", 624, 36, 192, 34);
-  MakeNipField(Edit_SearchNip);
-  SetDarkField(Edit_SearchNip);
-  Button2 = AddButton(p, "Button2", QStringLiteral("Szukaj"), 624, 76, 192);
+  addLabel(p, "Label12", QStringLiteral("Nazwa"), 414, 6);
+  ui.Edit_SearchName = darkField(place(new TEdit(p), "Edit_SearchName", 414, 36, 192, 34));
+  addLabel(p, "Lbl_NIP", QStringLiteral("NIP"), 624, 6);
+  ui.Edit_SearchNip = darkField(place(new TEdit(p), "Edit_SearchNip", 624, 36, 192, 34));
+  makeNipField(ui.Edit_SearchNip);
+  ui.Button2 = addButton(p, "Button2", QStringLiteral("Szukaj"), 624, 76, 192);
 }
 
-void TFrame_Sale::BuildPage2() {
-  QWidget* p = Page2;
-  AddLabel(p, "Label2", QStringLiteral("Data"), 12, 6);
-  Dt_NewDate = AddDatePicker(p, "Dt_NewDate", 12, 36, QDate(2018, 1, 1), QDate(2050, 12, 31),
-                             DatePicker::PartOrder::SystemShort);
+void TFrame_Sale::buildNewSalePage() {
+  QWidget* p = ui.Page2;
+  addLabel(p, "Label2", QStringLiteral("Data"), 12, 6);
+  ui.Dt_NewDate = addDatePicker(p, "Dt_NewDate", 12, 36, QDate(2018, 1, 1), QDate(2050, 12, 31),
+                                DatePicker::PartOrder::SystemShort);
 
-  AddLabel(p, "Label4", QStringLiteral("Kwota"), 190, 6);
-  FSE_NewAmount = Place(new FloatSpinEdit(2, p), "FSE_NewAmount", 190, 36, 156);
-  SetDarkField(FSE_NewAmount);
-  AddLabel(p, "Label14", QStringLiteral("Ilość"), 364, 6);
-  SP_Quantity = Place(new FloatSpinEdit(3, p), "SP_Quantity", 364, 36, 108);
-  SetDarkField(SP_Quantity);
+  addLabel(p, "Label4", QStringLiteral("Kwota"), 190, 6);
+  ui.FSE_NewAmount = darkField(place(new FloatSpinEdit(2, p), "FSE_NewAmount", 190, 36, 156));
+  addLabel(p, "Label14", QStringLiteral("Ilość"), 364, 6);
+  ui.SP_Quantity = darkField(place(new FloatSpinEdit(3, p), "SP_Quantity", 364, 36, 108));
 
-  AddLabel(p, "Label17", QStringLiteral("Jednostka'"), 490, 6);
-  ComboBox2 = Place(new TComboBox(p), "ComboBox2", 490, 36, 276);
-  ComboBox2->setEditable(true);
-  ComboBox2->addItems({QStringLiteral("Sztuka"), QStringLiteral("Metr"), QStringLiteral("Litr")});
-  ComboBox2->setCurrentIndex(0);
-  AddLabel(p, "Label3", QStringLiteral("Vat"), 784, 6);
-  ComboBox1 = Place(new TComboBox(p), "ComboBox1", 784, 36, 100);
-  ComboBox1->setEditable(true);  // shows its text without holding an item
-  ComboBox1->setEditText(QStringLiteral("0"));
-  ComboBox1->setEnabled(false);
-  SetDarkField(ComboBox1);
+  addLabel(p, "Label17", QStringLiteral("Jednostka'"), 490, 6);
+  ui.ComboBox2 = place(new TComboBox(p), "ComboBox2", 490, 36, 276);
+  ui.ComboBox2->setEditable(true);
+  ui.ComboBox2->addItems({QStringLiteral("Sztuka"), QStringLiteral("Metr"), QStringLiteral("Litr")});
+  ui.ComboBox2->setCurrentIndex(0);
+  addLabel(p, "Label3", QStringLiteral("Vat"), 784, 6);
+  ui.ComboBox1 = darkField(place(new TComboBox(p), "ComboBox1", 784, 36, 100));
+  ui.ComboBox1->setEditable(true);  // shows its text without holding an item
+  ui.ComboBox1->setEditText(QStringLiteral("0"));
+  ui.ComboBox1->setEnabled(false);
 
-  AddLabel(p, "Label5", QStringLiteral("Produkt"), 12, 84);
-  Edit_NewProduct = Place(new TEdit(p), "Edit_NewProduct", 12, 114, 396);
-  SetDarkField(Edit_NewProduct);
-  AddLabel(p, "Label7", QStringLiteral("NIP"), 426, 84);
-  Edit_NewNip = Place(new TEdit(p), "Edit_NewNip", 426, 114, 192);
-  MakeNipField(Edit_NewNip);
-  SetDarkField(Edit_NewNip);
-  Button1 = AddButton(p, "Button1", QStringLiteral("Dodaj"), 640, 112, 120);
-  Lbl_LimitStatus = Place(new QLabel(p), "Lbl_LimitStatus", 12, 162, 1100, 34);
+  addLabel(p, "Label5", QStringLiteral("Produkt"), 12, 84);
+  ui.Edit_NewProduct = darkField(place(new TEdit(p), "Edit_NewProduct", 12, 114, 396));
+  addLabel(p, "Label7", QStringLiteral("NIP"), 426, 84);
+  ui.Edit_NewNip = darkField(place(new TEdit(p), "Edit_NewNip", 426, 114, 192));
+  makeNipField(ui.Edit_NewNip);
+  ui.Button1 = addButton(p, "Button1", QStringLiteral("Dodaj"), 640, 112, 120);
+  limitStatus_ = place(new QLabel(p), "Lbl_LimitStatus", 12, 162, 1100, 34);
 }
 
-void TFrame_Sale::BuildPage3() {
-  QWidget* p = Page3;
-  AddLabel(p, "Label6", QStringLiteral("Data"), 12, 6);
-  Dt_Doc =
-      AddDatePicker(p, "Dt_Doc", 12, 36, QDate(2018, 1, 1), QDate(2050, 12, 31), DatePicker::PartOrder::SystemShort);
-  AddLabel(p, "Label13", QStringLiteral("Dane nabywcy"), 190, 6);
-  Memo1 = Place(new QPlainTextEdit(p), "Memo1", 190, 36, 328, 135);
-  Button4 = AddButton(p, "Button4", QStringLiteral("Przypisz do transakcji"), 538, 36, 280);
-  Button5 = AddButton(p, "Button5", QStringLiteral("Wyświetl"), 538, 84, 280);
-  CheckBox1 = new TVYRCheckbox(p);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  CheckBox1->SetCheckBoxStyle(TVYRCheckbox::ToogleButton_Left);
-  CheckBox1->SetCaption(QStringLiteral("Faktura"));
-  CheckBox1->SetFontColor(Qt::white);
-  CheckBox1->SetFixedControlHeight(Dp(36));
-  CheckBox1->SetChecked(false);
-  CheckBox1->setEnabled(false);
-  CheckBox1->setGeometry(Dp(538), Dp(134), Dp(200), Dp(36));
+void TFrame_Sale::buildDocumentPage() {
+  QWidget* p = ui.Page3;
+  addLabel(p, "Label6", QStringLiteral("Data"), 12, 6);
+  ui.Dt_Doc =
+      addDatePicker(p, "Dt_Doc", 12, 36, QDate(2018, 1, 1), QDate(2050, 12, 31), DatePicker::PartOrder::SystemShort);
+  addLabel(p, "Label13", QStringLiteral("Dane nabywcy"), 190, 6);
+  ui.Memo1 = place(new QPlainTextEdit(p), "Memo1", 190, 36, 328, 135);
+  ui.Button4 = addButton(p, "Button4", QStringLiteral("Przypisz do transakcji"), 538, 36, 280);
+  ui.Button5 = addButton(p, "Button5", QStringLiteral("Wyświetl"), 538, 84, 280);
+  ui.CheckBox1 = new TVYRCheckbox(p);
+  ui.CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  ui.CheckBox1->SetCheckBoxStyle(TVYRCheckbox::ToogleButton_Left);
+  ui.CheckBox1->SetCaption(QStringLiteral("Faktura"));
+  ui.CheckBox1->SetFontColor(Qt::white);
+  ui.CheckBox1->setFixedControlHeight(dp(36));
+  ui.CheckBox1->SetChecked(false);
+  ui.CheckBox1->setEnabled(false);
+  ui.CheckBox1->setGeometry(dp(538), dp(134), dp(200), dp(36));
 }
 
-void TFrame_Sale::BuildPage4() {
+void TFrame_Sale::buildLimitsPage() {
   limitsModel_ = new QStandardItemModel(0, 4, this);
   limitsModel_->setHorizontalHeaderLabels({QStringLiteral("Date Poczatkowa"), QStringLiteral("Data Końcowa"),
                                            QStringLiteral("Limit"), QStringLiteral("Limit w czasie")});
-  ListView3 = MakeReportList(QStringLiteral("ListView3"), Page4);
-  ListView3->setModel(limitsModel_);
-  ListView3->header()->setStretchLastSection(true);
+  ui.ListView3 = makeReportList(QStringLiteral("ListView3"), ui.Page4);
+  ui.ListView3->setModel(limitsModel_);
+  ui.ListView3->header()->setStretchLastSection(true);
   const int widths[] = {150, 150, 150, 700};
   // A caption wider in this font than in the design's keeps its whole text.
   for (int c = 0; c < 4; ++c) {
     const QString caption = limitsModel_->headerData(c, Qt::Horizontal).toString();
-    const int needed = ListView3->header()->fontMetrics().horizontalAdvance(caption) + Dp(24);
-    ListView3->setColumnWidth(c, std::max(Dp(widths[c]), needed));
+    const int needed = ui.ListView3->header()->fontMetrics().horizontalAdvance(caption) + dp(24);
+    ui.ListView3->setColumnWidth(c, std::max(dp(widths[c]), needed));
   }
   // The income of the periods and the form that adds a limit sit beside the list.
-  auto* splitter = new QSplitter(Qt::Horizontal, Page4);
+  auto* splitter = new QSplitter(Qt::Horizontal, ui.Page4);
   splitter->setChildrenCollapsible(false);
-  splitter->addWidget(ListView3);
+  splitter->addWidget(ui.ListView3);
   limitsPage_ = new LimitsPage(limitsModel_, splitter);
   splitter->addWidget(limitsPage_);
   // The list keeps the room its four columns need; the chart takes what the frame grows by.
-  int listWidth = ListView3->header()->fontMetrics().horizontalAdvance(QStringLiteral("Limit w czasie")) + Dp(24);
-  for (int c = 0; c < 3; ++c) listWidth += ListView3->columnWidth(c);
+  int listWidth = ui.ListView3->header()->fontMetrics().horizontalAdvance(QStringLiteral("Limit w czasie")) + dp(24);
+  for (int c = 0; c < 3; ++c) listWidth += ui.ListView3->columnWidth(c);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({listWidth, Dp(1150) - listWidth});
-  auto* l = new QVBoxLayout(Page4);
+  splitter->setSizes({listWidth, dp(1150) - listWidth});
+  auto* l = new QVBoxLayout(ui.Page4);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(splitter);
 }
 
-void TFrame_Sale::BuildPage5() {
-  Memo2 = new QPlainTextEdit(Page5);
-  Memo2->setObjectName(QStringLiteral("Memo2"));
-  Memo2->setPlainText(QString::fromUtf8(kInvoiceTemplate));
-  auto* l = new QVBoxLayout(Page5);
+void TFrame_Sale::buildTemplatePage() {
+  ui.Memo2 = new QPlainTextEdit(ui.Page5);
+  ui.Memo2->setObjectName(QStringLiteral("Memo2"));
+  ui.Memo2->setPlainText(invoiceTemplate());
+  auto* l = new QVBoxLayout(ui.Page5);
   l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(Memo2);
+  l->addWidget(ui.Memo2);
 }
 
-void TFrame_Sale::BuildPage6() {
-  QWidget* p = Page6;
-  AddLabel(p, "Label15", QStringLiteral("Dane sprzedawcy"), 12, 6);
-  Memo3 = Place(new QPlainTextEdit(p), "Memo3", 12, 36, 350, 112);
-  AddLabel(p, "Label16", QStringLiteral("Miejscowość"), 390, 6);
-  Edit1 = Place(new TEdit(p), "Edit1", 390, 36, 336);
-  Button3 = AddButton(p, "Button3", QStringLiteral("Zapisz"), 390, 84, 120);
+void TFrame_Sale::buildSellerPage() {
+  QWidget* p = ui.Page6;
+  addLabel(p, "Label15", QStringLiteral("Dane sprzedawcy"), 12, 6);
+  ui.Memo3 = place(new QPlainTextEdit(p), "Memo3", 12, 36, 350, 112);
+  addLabel(p, "Label16", QStringLiteral("Miejscowość"), 390, 6);
+  ui.Edit1 = place(new TEdit(p), "Edit1", 390, 36, 336);
+  ui.Button3 = addButton(p, "Button3", QStringLiteral("Zapisz"), 390, 84, 120);
 }
 
 // ---- first load and toolbar
@@ -406,171 +290,102 @@ void TFrame_Sale::BuildPage6() {
 void TFrame_Sale::InitFrame() {
   LoadSales();
   const QDate today = QDate::currentDate();
-  Dt_NewDate->SetDate(today);
-  Dt_Doc->SetDate(today);
-  DT_To->SetDate(today);
-  Notebook1->setCurrentIndex(1);
+  ui.Dt_NewDate->setSelectedDate(today);
+  ui.Dt_Doc->setSelectedDate(today);
+  ui.DT_To->setSelectedDate(today);
+  ui.Notebook1->setCurrentIndex(1);
 }
 
 void TFrame_Sale::BCButtonFocus5Click() {
-  Notebook1->setCurrentIndex(1);
+  ui.Notebook1->setCurrentIndex(1);
 }
 
 void TFrame_Sale::BCButtonFocus6Click() {
-  DT_To->SetDate(QDate::currentDate());
-  Notebook1->setCurrentIndex(0);
+  ui.DT_To->setSelectedDate(QDate::currentDate());
+  ui.Notebook1->setCurrentIndex(0);
 }
 
 void TFrame_Sale::BCButtonFocus7Click() {
   // Adds what the list shows, each "Razem" as its text reads.
   double sum = 0.0;
   const int rows = salesModel_->rowCount();
-  for (int i = 0; i < rows; ++i) sum += salesModel_->CellNumber(i, SalesModel::ColTotal);
-  Edt_Sum->setText(enc::FixedNumber(sum, 2));
+  for (int i = 0; i < rows; ++i) sum += salesModel_->cellNumber(i, SalesModel::ColTotal);
+  ui.Edt_Sum->setText(enc::fixedNumber(sum, 2));
 }
 
 void TFrame_Sale::BCButtonFocus8Click() {
-  Notebook1->setCurrentIndex(2);
+  ui.Notebook1->setCurrentIndex(2);
 }
 
 void TFrame_Sale::BCButtonFocus9Click() {
   LoadSaleLimits(limitsModel_);
-  limitsPage_->ShowIncome();
-  Notebook1->setCurrentIndex(3);
+  limitsPage_->showIncome();
+  ui.Notebook1->setCurrentIndex(3);
 }
 
 void TFrame_Sale::BCButtonFocus10Click() {
-  SetMemoLines(Memo3, ReadSetting(QStringLiteral("Seller")));
-  Edit1->setText(ReadSetting(QStringLiteral("Doc_City")));
-  Notebook1->setCurrentIndex(5);
+  ui.Memo3->setPlainText(memo::editText(ReadSetting(QStringLiteral("Seller"))));
+  ui.Edit1->setText(ReadSetting(QStringLiteral("Doc_City")));
+  ui.Notebook1->setCurrentIndex(5);
 }
 
 // ---- list and search
 
 void TFrame_Sale::LoadSales() {
-  UpdatesSuspended suspended(ListView2);
-  DbQuery->SetSQL(QStringLiteral("select * from Sale ORDER BY ID Desc;"));
-  DbQuery->Open();
-  std::vector<SaleRow> rows = ReadSaleRows(*DbQuery);
-  DbQuery->Close();
-  salesModel_->Reset(std::move(rows));
+  UpdatesSuspended suspended(ui.ListView2);
+  salesModel_->setSales(store::allSales());
 }
 
 void TFrame_Sale::SearchSales(qint64 DateFrom, qint64 DateTo, qint64 AmountFrom, qint64 AmountTo, qint64 Nip,
                               QString Product) {
-  UpdatesSuspended suspended(ListView2);
-  if (Product.isEmpty()) Product = QStringLiteral("%");
-  if (Nip != 0) {
-    DbQuery->SetSQL(QStringLiteral(
-        "select * from Sale WHERE Date BETWEEN :DateFrom AND :DateTo AND Amount BETWEEN :AmountFrom AND :AmountTo "
-        "AND Product like :Product AND Nip like  :Nip ;"));
-    DbQuery->BindInt64(QStringLiteral("Nip"), Nip);
-  } else {
-    DbQuery->SetSQL(QStringLiteral(
-        "select * from Sale WHERE Date BETWEEN :DateFrom AND :DateTo AND Amount BETWEEN :AmountFrom AND :AmountTo "
-        "AND Product like :Product ;"));
-  }
-  DbQuery->BindInt32(QStringLiteral("DateFrom"), DateFrom);
-  DbQuery->BindInt32(QStringLiteral("DateTo"), DateTo);
-  DbQuery->BindInt32(QStringLiteral("AmountFrom"), AmountFrom);
-  DbQuery->BindInt32(QStringLiteral("AmountTo"), AmountTo);
-  DbQuery->BindText(QStringLiteral("Product"), Product);
-  DbQuery->Open();
-  std::vector<SaleRow> rows = ReadSaleRows(*DbQuery);
-  DbQuery->Close();
-  salesModel_->Reset(std::move(rows));
+  UpdatesSuspended suspended(ui.ListView2);
+  salesModel_->setSales(store::searchSales({DateFrom, DateTo, AmountFrom, AmountTo, Nip, Product}));
 }
 
 void TFrame_Sale::Button2Click() {
-  if (Edit_SearchNip->text().isEmpty()) Edit_SearchNip->setText(QStringLiteral("0"));
-  const QString product = Edit_SearchName->text();
-  const std::optional<qint64> nip = NipOf(Edit_SearchNip->text());
-  const std::optional<QDate> to = DT_To->Date();
-  const std::optional<QDate> from = Dt_From->Date();
+  if (ui.Edit_SearchNip->text().isEmpty()) ui.Edit_SearchNip->setText(QStringLiteral("0"));
+  const QString product = ui.Edit_SearchName->text();
+  const std::optional<qint64> nip = nipOf(ui.Edit_SearchNip->text());
 
-  bool ok = true;
-  auto refuse = [&ok](const QString& message) {
-    dialogs::ShowMessage(message);
-    ok = false;
-  };
-  if (!nip) refuse(QStringLiteral("NIP musi być liczbą całkowitą złożoną z samych cyfr."));
-  if (!enc::GroszFitsInt32(FSE_AmountFrom->value()))
-    refuse(QStringLiteral("Kwota początkowa musi mieścić się w zakresie %1.").arg(MoneyRangeText()));
-  if (!enc::GroszFitsInt32(FSE_AmountTo->value()))
-    refuse(QStringLiteral("Kwota końcowa musi mieścić się w zakresie %1.").arg(MoneyRangeText()));
-  if (!from)
-    refuse(QStringLiteral("Wybierz datę początkową wyszukiwania."));
-  else if (!enc::FitsInt32(enc::DateToSeconds(*from)))
-    refuse(QStringLiteral("Data początkowa wyszukiwania może przypadać najpóźniej %1.").arg(LastStorableDate()));
-  if (!to)
-    refuse(QStringLiteral("Wybierz datę końcową wyszukiwania."));
-  else if (!enc::FitsInt32(enc::DateToSeconds(*to)))
-    refuse(QStringLiteral("Data końcowa wyszukiwania może przypadać najpóźniej %1.").arg(LastStorableDate()));
-  if (!ok) return;
-
-  SearchSales(enc::DateToSeconds(*from), enc::DateToSeconds(*to), enc::ToGrosz(FSE_AmountFrom->value()),
-              enc::ToGrosz(FSE_AmountTo->value()), *nip, product);
+  checks::Checker check;
+  if (!nip) check.refuse(kMsgNipDigits);
+  const std::optional<qint32> amountFrom = check.grosz(ui.FSE_AmountFrom->value(), QStringLiteral("Kwota od"));
+  const std::optional<qint32> amountTo = check.grosz(ui.FSE_AmountTo->value(), QStringLiteral("Kwota do"));
+  const std::optional<qint32> from = check.date(ui.Dt_From->selectedDate(), QStringLiteral("Data od"));
+  const std::optional<qint32> to = check.date(ui.DT_To->selectedDate(), QStringLiteral("Data do"));
+  if (!dialogs::showRefusals(check.messages())) return;
+  SearchSales(*from, *to, *amountFrom, *amountTo, *nip, product);
 }
 
 // ---- recording a sale
 
 void TFrame_Sale::InsertSale(qint64 Date, qint64 Amount, qint64 Quantity, qint64 Tax, qint64 NIP,
                              const QString& Product, const QString& Unit) {
-  DbConnection->Close();
-  DbConnection->Open();
-  DbTransaction->StartTransaction();
-  DbQuery->SetSQL(
-      QStringLiteral("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
-                     "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );"));
-  DbQuery->BindInt32(QStringLiteral("Date"), Date);
-  DbQuery->BindInt32(QStringLiteral("Amount"), Amount);
-  DbQuery->BindInt32(QStringLiteral("Quantity"), Quantity);
-  // Not rounded: the column keeps a fraction of a grosz, the readers drop it.
-  DbQuery->BindDouble(QStringLiteral("Amount_Total"), static_cast<double>(Quantity * Amount) / 1000.0);
-  DbQuery->BindInt32(QStringLiteral("Tax"), Tax);
-  DbQuery->BindText(QStringLiteral("Product"), Product);
-  DbQuery->BindInt64(QStringLiteral("NIP"), NIP);
-  DbQuery->BindText(QStringLiteral("Unit"), Unit);
-  DbQuery->ExecSQL();
-  DbTransaction->Commit();
+  store::insertSale({Date, Amount, Quantity, Tax, NIP, Product, Unit});
 }
 
 void TFrame_Sale::Button1Click() {
-  bool ok = true;
-  auto refuse = [&ok](const QString& message) {
-    dialogs::ShowMessage(message);
-    ok = false;
-  };
-  const QString product = Edit_NewProduct->text();
+  const QString product = ui.Edit_NewProduct->text();
   if (product.isEmpty()) {
-    refuse(QStringLiteral("Nazwa produktu nie może być pusta."));
+    dialogs::showMessage(QStringLiteral("Nazwa produktu nie może być pusta."));
   } else {
-    if (Edit_NewNip->text().isEmpty()) Edit_NewNip->setText(QStringLiteral("0"));
-    const std::optional<qint64> nip = NipOf(Edit_NewNip->text());
-    const std::optional<QDate> date = Dt_NewDate->Date();
-    const double amount = FSE_NewAmount->value();
-    const double quantity = SP_Quantity->value();
-    if (!nip) refuse(QStringLiteral("NIP musi być liczbą całkowitą złożoną z samych cyfr."));
-    if (!enc::GroszFitsInt32(amount))
-      refuse(QStringLiteral("Kwota musi mieścić się w zakresie %1.").arg(MoneyRangeText()));
-    if (!enc::ThousandthsFitsInt32(quantity))
-      refuse(QStringLiteral("Ilość musi mieścić się w zakresie od %1 do %2.")
-                 .arg(enc::GeneralNumber(enc::kInt32Min / 1000.0), enc::GeneralNumber(enc::kInt32Max / 1000.0)));
-    if (!date)
-      refuse(QStringLiteral("Wybierz datę sprzedaży."));
-    else if (!enc::FitsInt32(enc::DateToSeconds(*date)))
-      refuse(QStringLiteral("Data sprzedaży może przypadać najpóźniej %1.").arg(LastStorableDate()));
-    if (ok)
-      InsertSale(enc::DateToSeconds(*date), enc::ToGrosz(amount), enc::ToThousandths(quantity), 0, *nip, product,
-                 ComboBox2->currentText());
+    if (ui.Edit_NewNip->text().isEmpty()) ui.Edit_NewNip->setText(QStringLiteral("0"));
+    checks::Checker check;
+    const std::optional<qint64> nip = nipOf(ui.Edit_NewNip->text());
+    if (!nip) check.refuse(kMsgNipDigits);
+    const std::optional<qint32> amount = check.grosz(ui.FSE_NewAmount->value(), QStringLiteral("Kwota"));
+    const std::optional<qint32> quantity = check.thousandths(ui.SP_Quantity->value(), QStringLiteral("Ilość"));
+    const std::optional<qint32> date = check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"));
+    if (dialogs::showRefusals(check.messages()))
+      InsertSale(*date, *amount, *quantity, 0, *nip, product, ui.ComboBox2->currentText());
   }
   LoadSales();
-  ShowCurrentLimit(Lbl_LimitStatus);
+  showCurrentLimit(limitStatus_);
 }
 
 // ---- seller details
 
 void TFrame_Sale::Button3Click() {
-  WriteSetting(CrLfLines(MemoLines(Memo3->toPlainText())), QStringLiteral("Seller"));
-  WriteSetting(Edit1->text(), QStringLiteral("Doc_City"));
+  WriteSetting(memo::storedText(ui.Memo3->toPlainText()), QStringLiteral("Seller"));
+  WriteSetting(ui.Edit1->text(), QStringLiteral("Doc_City"));
 }

@@ -48,68 +48,70 @@ class TFrame_Sale : public QWidget {
   void InsertSale(qint64 Date, qint64 Amount, qint64 Quantity, qint64 Tax, qint64 NIP, const QString& Product,
                   const QString& Unit);
 
-  SalesModel* Sales() const { return salesModel_; }
+  SalesModel* sales() const { return salesModel_; }
 
-  QLabel* Label1 = nullptr;
-  QTreeView* ListView2 = nullptr;
-  QWidget* Panel1 = nullptr;
-  FlatButton* BCButtonFocus5 = nullptr;
-  FlatButton* BCButtonFocus6 = nullptr;
-  FlatButton* BCButtonFocus7 = nullptr;
-  TEdit* Edt_Sum = nullptr;
-  FlatButton* BCButtonFocus8 = nullptr;
-  FlatButton* BCButtonFocus9 = nullptr;
-  FlatButton* BCButtonFocus10 = nullptr;
-  QStackedWidget* Notebook1 = nullptr;
-  QWidget* Page1 = nullptr;
-  QWidget* Page2 = nullptr;
-  QWidget* Page3 = nullptr;
-  QWidget* Page4 = nullptr;
-  QWidget* Page5 = nullptr;
-  QWidget* Page6 = nullptr;
-
-  // Page1, search.
-  DatePicker* Dt_From = nullptr;
-  DatePicker* DT_To = nullptr;
-  FloatSpinEdit* FSE_AmountFrom = nullptr;
-  FloatSpinEdit* FSE_AmountTo = nullptr;
-  TEdit* Edit_SearchName = nullptr;
-  TEdit* Edit_SearchNip = nullptr;
-  QPushButton* Button2 = nullptr;
-  // Page2, new sale.
-  DatePicker* Dt_NewDate = nullptr;
-  FloatSpinEdit* FSE_NewAmount = nullptr;
-  FloatSpinEdit* SP_Quantity = nullptr;
-  TEdit* Edit_NewProduct = nullptr;
-  TComboBox* ComboBox2 = nullptr;
-  TComboBox* ComboBox1 = nullptr;
-  TEdit* Edit_NewNip = nullptr;
-  QPushButton* Button1 = nullptr;
-  QLabel* Lbl_LimitStatus = nullptr;  // the current period's income after each "Dodaj"
-  // Page3, sale document.
-  DatePicker* Dt_Doc = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;
-  QPushButton* Button4 = nullptr;
-  QPushButton* Button5 = nullptr;
-  TVYRCheckbox* CheckBox1 = nullptr;
-  // Page4, income limits.
-  QTreeView* ListView3 = nullptr;
-  // Page5, the built-in invoice template.
-  QPlainTextEdit* Memo2 = nullptr;
-  // Page6, seller details.
-  QPlainTextEdit* Memo3 = nullptr;
-  TEdit* Edit1 = nullptr;
-  QPushButton* Button3 = nullptr;
+  // The frame's controls, by the names the form gives them.
+  struct Ui {
+    QLabel* Label1 = nullptr;
+    QTreeView* ListView2 = nullptr;
+    QWidget* Panel1 = nullptr;
+    FlatButton* BCButtonFocus5 = nullptr;
+    FlatButton* BCButtonFocus6 = nullptr;
+    FlatButton* BCButtonFocus7 = nullptr;
+    TEdit* Edt_Sum = nullptr;
+    FlatButton* BCButtonFocus8 = nullptr;
+    FlatButton* BCButtonFocus9 = nullptr;
+    FlatButton* BCButtonFocus10 = nullptr;
+    QStackedWidget* Notebook1 = nullptr;
+    QWidget* Page1 = nullptr;
+    QWidget* Page2 = nullptr;
+    QWidget* Page3 = nullptr;
+    QWidget* Page4 = nullptr;
+    QWidget* Page5 = nullptr;
+    QWidget* Page6 = nullptr;
+    // Page1, search.
+    DatePicker* Dt_From = nullptr;
+    DatePicker* DT_To = nullptr;
+    FloatSpinEdit* FSE_AmountFrom = nullptr;
+    FloatSpinEdit* FSE_AmountTo = nullptr;
+    TEdit* Edit_SearchName = nullptr;
+    TEdit* Edit_SearchNip = nullptr;
+    QPushButton* Button2 = nullptr;
+    // Page2, new sale.
+    DatePicker* Dt_NewDate = nullptr;
+    FloatSpinEdit* FSE_NewAmount = nullptr;
+    FloatSpinEdit* SP_Quantity = nullptr;
+    TEdit* Edit_NewProduct = nullptr;
+    TComboBox* ComboBox2 = nullptr;
+    TComboBox* ComboBox1 = nullptr;
+    TEdit* Edit_NewNip = nullptr;
+    QPushButton* Button1 = nullptr;
+    // Page3, sale document.
+    DatePicker* Dt_Doc = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    TVYRCheckbox* CheckBox1 = nullptr;
+    // Page4, income limits.
+    QTreeView* ListView3 = nullptr;
+    // Page5, the built-in invoice template.
+    QPlainTextEdit* Memo2 = nullptr;
+    // Page6, seller details.
+    QPlainTextEdit* Memo3 = nullptr;
+    TEdit* Edit1 = nullptr;
+    QPushButton* Button3 = nullptr;
+  } ui;
 
  private:
-  void BuildPage1();
-  void BuildPage2();
-  void BuildPage3();
-  void BuildPage4();
-  void BuildPage5();
-  void BuildPage6();
+  void buildSearchPage();
+  void buildNewSalePage();
+  void buildDocumentPage();
+  void buildLimitsPage();
+  void buildTemplatePage();
+  void buildSellerPage();
 
   SalesModel* salesModel_ = nullptr;
   QStandardItemModel* limitsModel_ = nullptr;
   LimitsPage* limitsPage_ = nullptr;
+  QLabel* limitStatus_ = nullptr;  // the current period's income after each "Dodaj"
 };

@@ -1,10 +1,15 @@
+#include <QCursor>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QTreeView>
+#include <QUrl>
 
-#include "app/dialogs.h"
-#include "controls/DatePicker.h"
+#include "base/desktop.h"
+#include "base/dialogs.h"
+#include "base/memo_text.h"
 #include "controls/VYR.CheckBox.h"
+#include "controls/date_picker.h"
 #include "sale/document_checks.h"
 #include "sale/frm_sale.h"
 #include "sale/sale_document.h"
@@ -12,31 +17,52 @@
 
 // Assigning a buyer's document to the ticked sales, and showing the selected sale's document.
 
+namespace {
+// The converter blocks the window; the cursor says so.
+class BusyCursor {
+ public:
+  BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+}  // namespace
+
 void TFrame_Sale::Button4Click() {
+  if (!dialogs::ask(kAssignCaption, kAssignQuestion)) return;
   std::vector<SaleRowText> rows;
   rows.reserve(static_cast<size_t>(salesModel_->rowCount()));
   for (int r = 0; r < salesModel_->rowCount(); ++r) {
     SaleRowText row;
-    row.ticked = salesModel_->IsChecked(r);
+    row.ticked = salesModel_->isChecked(r);
     // Only ticked rows are read; building every text of a long list is wasted work.
     if (row.ticked) {
-      row.id = salesModel_->CellText(r, SalesModel::ColId);
-      row.date = salesModel_->CellText(r, SalesModel::ColDate);
-      row.nip = salesModel_->CellText(r, SalesModel::ColNip);
-      row.document = salesModel_->CellText(r, SalesModel::ColDoc);
+      row.id = salesModel_->cellText(r, SalesModel::ColId);
+      row.date = salesModel_->cellText(r, SalesModel::ColDate);
+      row.nip = salesModel_->cellText(r, SalesModel::ColNip);
+      row.document = salesModel_->cellText(r, SalesModel::ColDoc);
     }
     rows.push_back(std::move(row));
   }
-  if (ConfirmCheckAndAssign(rows, Dt_Doc->Date(), MemoLines(Memo1->toPlainText()))) LoadSales();
+  const std::optional<QDate> documentDate = ui.Dt_Doc->selectedDate();
+  const Result<DocumentToAssign> checked = checkSaleDocument(rows, documentDate, memo::lines(ui.Memo1->toPlainText()));
+  if (!dialogs::showRefusals(checked.messages())) return;
+  assignSaleDocument(*checked, *documentDate);
+  LoadSales();
 }
 
 void TFrame_Sale::Button5Click() {
-  const QModelIndexList selected = ListView2->selectionModel()->selectedRows();
-  if (selected.size() != 1) {
-    dialogs::ShowMessage(kMsgSelectDocumentSale);
+  const QModelIndexList selected = ui.ListView2->selectionModel()->selectedRows();
+  const int r = selected.size() == 1 ? selected.first().row() : -1;
+  const QString documentId = r >= 0 ? salesModel_->cellText(r, SalesModel::ColDoc) : QString();
+  if (documentId.trimmed().isEmpty()) {
+    dialogs::showMessage(kMsgSelectDocumentSale);
     return;
   }
-  const int r = selected.first().row();
-  RenderSaleDocument(salesModel_->CellText(r, SalesModel::ColDoc), salesModel_->CellText(r, SalesModel::ColDate),
-                     CheckBox1->Checked());
+  QString pdf;
+  {
+    BusyCursor busy;
+    pdf = renderSaleDocument(documentId, salesModel_->cellText(r, SalesModel::ColDate), ui.CheckBox1->Checked());
+  }
+  desktop::open(QUrl::fromLocalFile(pdf));
 }

@@ -13,18 +13,20 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QStackedBarSeries>
+#include <QStandardItemModel>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 
-#include "app/dialogs.h"
-#include "app/guard.h"
-#include "controls/DatePicker.h"
-#include "controls/FloatSpinEdit.h"
+#include "base/dialogs.h"
+#include "base/encodings.h"
+#include "base/guard.h"
 #include "controls/VYR.DarkMode.h"
+#include "controls/date_picker.h"
+#include "controls/float_spin_edit.h"
 #include "controls/scaling.h"
-#include "store/db_store.h"
+#include "store/limits_store.h"
 
 namespace {
 const QColor kOkBar(86, 148, 214);
@@ -37,7 +39,7 @@ const QColor kLimitLine(235, 235, 245);
 // Room the value axis takes at the chart's left.
 constexpr int kValueAxisRoom = 44;
 
-QFont AxisFont(const QWidget* w) {
+QFont axisFont(const QWidget* w) {
   QFont f = w->font();
   if (f.pointSizeF() > 0)
     f.setPointSizeF(std::max(6.5, f.pointSizeF() * 0.85));
@@ -46,7 +48,7 @@ QFont AxisFont(const QWidget* w) {
   return f;
 }
 
-const char* LevelName(limits::Level level) {
+const char* levelName(limits::Level level) {
   switch (level) {
     case limits::Level::Warning: return "warning";
     case limits::Level::Over: return "over";
@@ -56,7 +58,29 @@ const char* LevelName(limits::Level level) {
 }
 }  // namespace
 
-QColor LimitLevelColor(limits::Level level) {
+void LoadSaleLimits(QStandardItemModel* list) {
+  list->removeRows(0, list->rowCount());
+  const std::vector<store::LimitRow> rows = store::allLimits();
+  auto item = [](const QString& text) {
+    auto* i = new QStandardItem(text);
+    i->setEditable(false);
+    return i;
+  };
+  // Newest range first.
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    QList<QStandardItem*> row;
+    row << item(it->first.toString(QStringLiteral("yyyy-MM-dd")));
+    row << item(it->last.toString(QStringLiteral("yyyy-MM-dd")));
+    row << item(enc::generalNumber(static_cast<double>(it->amount) / 100.0));
+    if (it->limitTime == 1)
+      row << item(QStringLiteral("Miesiąc"));
+    else if (it->limitTime == 3)
+      row << item(QStringLiteral("Kwartał"));
+    list->appendRow(row);
+  }
+}
+
+QColor limitLevelColor(limits::Level level) {
   switch (level) {
     case limits::Level::Warning: return kAmber;
     case limits::Level::Over: return kRed;
@@ -65,39 +89,39 @@ QColor LimitLevelColor(limits::Level level) {
   return QColor(Qt::white);
 }
 
-void ShowCurrentLimit(QLabel* label, const std::vector<limits::PeriodIncome>& periods, const QDate& today) {
-  const std::optional<limits::PeriodIncome> current = limits::CurrentPeriod(periods, today);
-  const limits::Level level = current ? current->State() : limits::Level::Ok;
-  label->setText(current ? limits::CurrentPeriodText(*current) : limits::NoLimitText(today));
-  label->setProperty("limitLevel", QString::fromLatin1(current ? LevelName(level) : "none"));
+void showCurrentLimit(QLabel* label, const std::vector<limits::PeriodIncome>& periods, const QDate& today) {
+  const std::optional<limits::PeriodIncome> current = limits::currentPeriod(periods, today);
+  const limits::Level level = current ? current->state() : limits::Level::Ok;
+  label->setText(current ? limits::currentPeriodText(*current) : limits::noLimitText(today));
+  label->setProperty("limitLevel", QString::fromLatin1(current ? levelName(level) : "none"));
   QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, current ? LimitLevelColor(level) : kAmber);
+  p.setColor(QPalette::WindowText, current ? limitLevelColor(level) : kAmber);
   label->setPalette(p);
   QFont f = label->font();
   f.setBold(!current || level != limits::Level::Ok);
   label->setFont(f);
 }
 
-void ShowCurrentLimit(QLabel* label) {
-  const QDate today = limits::Today();
-  ShowCurrentLimit(label, limits::IncomeByPeriod(today), today);
+void showCurrentLimit(QLabel* label) {
+  const QDate today = limits::today();
+  showCurrentLimit(label, limits::incomeByPeriod(today), today);
 }
 
 LimitsPage::LimitsPage(QStandardItemModel* limitsList, QWidget* parent) : QWidget(parent), limitsList_(limitsList) {
   setObjectName(QStringLiteral("LimitsPage"));
 
-  Lbl_CurrentLimit = new QLabel(this);
-  Lbl_CurrentLimit->setObjectName(QStringLiteral("Lbl_CurrentLimit"));
-  Lbl_CurrentLimit->setWordWrap(true);
+  currentLimit_ = new QLabel(this);
+  currentLimit_->setObjectName(QStringLiteral("Lbl_CurrentLimit"));
+  currentLimit_->setWordWrap(true);
 
-  Chart_Limits = new QChartView(this);
-  Chart_Limits->setObjectName(QStringLiteral("Chart_Limits"));
-  Chart_Limits->setFrameShape(QFrame::NoFrame);
-  Chart_Limits->setRenderHint(QPainter::Antialiasing);
-  Chart_Limits->setMinimumSize(Dp(150), Dp(60));
-  Chart_Limits->setBackgroundBrush(palette().color(QPalette::Window));
-  Chart_Limits->installEventFilter(this);
-  QChart* chart = Chart_Limits->chart();
+  chart_ = new QChartView(this);
+  chart_->setObjectName(QStringLiteral("Chart_Limits"));
+  chart_->setFrameShape(QFrame::NoFrame);
+  chart_->setRenderHint(QPainter::Antialiasing);
+  chart_->setMinimumSize(dp(150), dp(60));
+  chart_->setBackgroundBrush(palette().color(QPalette::Window));
+  chart_->installEventFilter(this);
+  QChart* chart = chart_->chart();
   chart->legend()->hide();
   chart->setMargins(QMargins(0, 0, 0, 0));
   chart->layout()->setContentsMargins(0, 0, 0, 0);
@@ -109,115 +133,114 @@ LimitsPage::LimitsPage(QStandardItemModel* limitsList, QWidget* parent) : QWidge
   auto* form = new QWidget(this);
   auto* grid = new QGridLayout(form);
   grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(Dp(8));
-  grid->setVerticalSpacing(Dp(4));
-  const int fieldHeight = Dp(36);
+  grid->setHorizontalSpacing(dp(8));
+  grid->setVerticalSpacing(dp(4));
+  const int fieldHeight = dp(36);
   auto label = [&](const QString& text, int row) { grid->addWidget(new QLabel(text, form), row, 0); };
   auto picker = [&](const char* name, int row) {
     auto* d = new DatePicker(form);
     d->setObjectName(QString::fromLatin1(name));
-    d->SetRange(QDate(2000, 1, 1), QDate(2050, 12, 31));
-    d->SetPartOrder(DatePicker::PartOrder::YearMonthDay);
-    d->setFixedSize(Dp(160), fieldHeight);
-    SetDarkField(d);
+    d->setDayRange(QDate(2000, 1, 1), QDate(2050, 12, 31));
+    d->setPartOrder(DatePicker::PartOrder::YearMonthDay);
+    d->setFixedSize(dp(160), fieldHeight);
+    setDarkField(d);
     grid->addWidget(d, row, 1);
     return d;
   };
   label(QStringLiteral("Od"), 0);
-  Dt_LimitFrom = picker("Dt_LimitFrom", 0);
+  limitFrom_ = picker("Dt_LimitFrom", 0);
   label(QStringLiteral("Do"), 1);
-  Dt_LimitTo = picker("Dt_LimitTo", 1);
+  limitTo_ = picker("Dt_LimitTo", 1);
   label(QStringLiteral("Kwota"), 2);
-  FSE_LimitAmount = new FloatSpinEdit(2, form);
-  FSE_LimitAmount->setObjectName(QStringLiteral("FSE_LimitAmount"));
-  FSE_LimitAmount->setFixedSize(Dp(160), fieldHeight);
-  SetDarkField(FSE_LimitAmount);
-  grid->addWidget(FSE_LimitAmount, 2, 1);
-  ComboBox_LimitTime = new TComboBox(form);
-  ComboBox_LimitTime->setObjectName(QStringLiteral("ComboBox_LimitTime"));
-  ComboBox_LimitTime->addItem(QStringLiteral("Miesiąc"), 1);
-  ComboBox_LimitTime->addItem(QStringLiteral("Kwartał"), 3);
-  ComboBox_LimitTime->setCurrentIndex(1);
-  ComboBox_LimitTime->setFixedHeight(fieldHeight);
-  Button_AddLimit = new QPushButton(QStringLiteral("Dodaj limit"), form);
-  Button_AddLimit->setObjectName(QStringLiteral("Button_AddLimit"));
-  Button_AddLimit->setFixedHeight(fieldHeight);
+  limitAmount_ = new FloatSpinEdit(2, form);
+  limitAmount_->setObjectName(QStringLiteral("FSE_LimitAmount"));
+  limitAmount_->setFixedSize(dp(160), fieldHeight);
+  setDarkField(limitAmount_);
+  grid->addWidget(limitAmount_, 2, 1);
+  limitTime_ = new TComboBox(form);
+  limitTime_->setObjectName(QStringLiteral("ComboBox_LimitTime"));
+  limitTime_->addItem(QStringLiteral("Miesiąc"), 1);
+  limitTime_->addItem(QStringLiteral("Kwartał"), 3);
+  limitTime_->setCurrentIndex(1);
+  limitTime_->setFixedHeight(fieldHeight);
+  addLimitButton_ = new QPushButton(QStringLiteral("Dodaj limit"), form);
+  addLimitButton_->setObjectName(QStringLiteral("Button_AddLimit"));
+  addLimitButton_->setFixedHeight(fieldHeight);
   auto* lastRow = new QHBoxLayout();
-  lastRow->setSpacing(Dp(8));
-  lastRow->addWidget(ComboBox_LimitTime, 1);
-  lastRow->addWidget(Button_AddLimit, 1);
+  lastRow->setSpacing(dp(8));
+  lastRow->addWidget(limitTime_, 1);
+  lastRow->addWidget(addLimitButton_, 1);
   grid->addLayout(lastRow, 3, 0, 1, 2);
   grid->setRowStretch(4, 1);
   form->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
   auto* incomeColumn = new QVBoxLayout();
   incomeColumn->setContentsMargins(0, 0, 0, 0);
-  incomeColumn->setSpacing(Dp(2));
-  incomeColumn->addWidget(Lbl_CurrentLimit);
-  incomeColumn->addWidget(Chart_Limits, 1);
+  incomeColumn->setSpacing(dp(2));
+  incomeColumn->addWidget(currentLimit_);
+  incomeColumn->addWidget(chart_, 1);
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(Dp(8), Dp(4), Dp(4), Dp(4));
-  layout->setSpacing(Dp(12));
+  layout->setContentsMargins(dp(8), dp(4), dp(4), dp(4));
+  layout->setSpacing(dp(12));
   layout->addLayout(incomeColumn, 1);
   layout->addWidget(form);
 
-  connect(Button_AddLimit, &QAbstractButton::clicked, this, Guarded([this] { Button_AddLimitClick(); }));
+  connect(addLimitButton_, &QAbstractButton::clicked, this, guarded([this] { addLimit(); }));
 }
 
-void LimitsPage::ShowIncome() {
-  const QDate today = limits::Today();
-  periods_ = limits::IncomeByPeriod(today);
-  ShowCurrentLimit(Lbl_CurrentLimit, periods_, today);
-  DrawChart();
-  if (!suggested_) SuggestNextRange();
+void LimitsPage::showIncome() {
+  const QDate today = limits::today();
+  periods_ = limits::incomeByPeriod(today);
+  showCurrentLimit(currentLimit_, periods_, today);
+  drawChart();
+  if (!suggested_) suggestNextRange();
 }
 
-void LimitsPage::Button_AddLimitClick() {
-  const QStringList refusals = limits::AddSaleLimit(Dt_LimitFrom->Date(), Dt_LimitTo->Date(), FSE_LimitAmount->value(),
-                                                    ComboBox_LimitTime->currentData().toInt());
-  for (const QString& message : refusals) dialogs::ShowMessage(message);
-  if (!refusals.isEmpty()) return;
+void LimitsPage::addLimit() {
+  const Result<Done> added = limits::addSaleLimit(limitFrom_->selectedDate(), limitTo_->selectedDate(),
+                                                  limitAmount_->value(), limitTime_->currentData().toInt());
+  if (!dialogs::showRefusals(added.messages())) return;
   LoadSaleLimits(limitsList_);
   suggested_ = false;
-  FSE_LimitAmount->setValue(0);
-  ShowIncome();
+  limitAmount_->setValue(0);
+  showIncome();
 }
 
 // The range after the last limit, a calendar year long, in the period of that limit.
-void LimitsPage::SuggestNextRange() {
+void LimitsPage::suggestNextRange() {
   suggested_ = true;
-  const std::vector<limits::LimitRow> rows = limits::ReadLimits();
-  QDate from(limits::Today().year(), 1, 1);
+  const std::vector<limits::LimitRow> rows = store::allLimits();
+  QDate from(limits::today().year(), 1, 1);
   int limitTime = 3;
   for (const limits::LimitRow& row : rows) {
     if (row.last.isValid() && row.last.addDays(1) > from) from = row.last.addDays(1);
     if (row.limitTime == 1 || row.limitTime == 3) limitTime = row.limitTime;
   }
-  Dt_LimitFrom->SetDate(from);
-  Dt_LimitTo->SetDate(QDate(from.year(), 12, 31));
-  ComboBox_LimitTime->setCurrentIndex(ComboBox_LimitTime->findData(limitTime));
+  limitFrom_->setSelectedDate(from);
+  limitTo_->setSelectedDate(QDate(from.year(), 12, 31));
+  limitTime_->setCurrentIndex(limitTime_->findData(limitTime));
 }
 
 // As many bars as leave each its whole label.
-int LimitsPage::ChartCapacity() const {
-  const QFontMetrics metrics(AxisFont(this));
-  const int slot = metrics.horizontalAdvance(QStringLiteral("2026 Q4")) + Dp(18);
-  return std::max(1, (Chart_Limits->width() - kValueAxisRoom) / slot);
+int LimitsPage::chartCapacity() const {
+  const QFontMetrics metrics(axisFont(this));
+  const int slot = metrics.horizontalAdvance(QStringLiteral("2026 Q4")) + dp(18);
+  return std::max(1, (chart_->width() - kValueAxisRoom) / slot);
 }
 
 bool LimitsPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Chart_Limits && event->type() == QEvent::Resize && !periods_.empty()) {
-    const int shown = std::min<int>(ChartCapacity(), static_cast<int>(periods_.size()));
-    if (shown != charted_) RunGuarded([this] { DrawChart(); });
+  if (watched == chart_ && event->type() == QEvent::Resize && !periods_.empty()) {
+    const int shown = std::min<int>(chartCapacity(), static_cast<int>(periods_.size()));
+    if (shown != charted_) runGuarded([this] { drawChart(); });
   }
   return QWidget::eventFilter(watched, event);
 }
 
 // Bars of income in three stacked sets, one per level, so each bar takes the colour of its
 // level; the limit is a step line across the bars.
-void LimitsPage::DrawChart() {
-  QChart* chart = Chart_Limits->chart();
+void LimitsPage::drawChart() {
+  QChart* chart = chart_->chart();
   chart->removeAllSeries();
   for (QAbstractAxis* axis : chart->axes()) {
     chart->removeAxis(axis);
@@ -225,7 +248,7 @@ void LimitsPage::DrawChart() {
   }
 
   const int count = static_cast<int>(periods_.size());
-  charted_ = std::min(ChartCapacity(), count);
+  charted_ = std::min(chartCapacity(), count);
   const int first = count - charted_;
 
   auto* ok = new QBarSet(QStringLiteral("W limicie"));
@@ -247,11 +270,11 @@ void LimitsPage::DrawChart() {
     const limits::PeriodIncome& p = periods_[static_cast<size_t>(first + i)];
     const double income = p.income / 100.0;
     const double limit = static_cast<double>(p.limit) / 100.0;
-    const limits::Level level = p.State();
+    const limits::Level level = p.state();
     ok->append(level == limits::Level::Ok ? income : 0.0);
     warning->append(level == limits::Level::Warning ? income : 0.0);
     over->append(level == limits::Level::Over ? income : 0.0);
-    categories << p.Label();
+    categories << p.label();
     limitLine->append(i - 0.5, limit);
     limitLine->append(i + 0.5, limit);
     top = std::max({top, income, limit});
@@ -263,7 +286,7 @@ void LimitsPage::DrawChart() {
   chart->addSeries(bars);
   chart->addSeries(limitLine);
 
-  const QFont axisFont = AxisFont(this);
+  const QFont labelsFont = axisFont(this);
   auto* x = new QBarCategoryAxis();
   x->append(categories);
   auto* y = new QValueAxis();
@@ -271,7 +294,7 @@ void LimitsPage::DrawChart() {
   y->setTickCount(3);
   y->setLabelFormat(QStringLiteral("%.0f"));
   for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
-    axis->setLabelsFont(axisFont);
+    axis->setLabelsFont(labelsFont);
     axis->setLabelsColor(kAxisText);
     axis->setLinePenColor(kGrid);
     axis->setGridLineColor(kGrid);
@@ -291,6 +314,6 @@ void LimitsPage::DrawChart() {
       QToolTip::hideText();
       return;
     }
-    QToolTip::showText(QCursor::pos(), limits::PeriodText(periods_[i]), Chart_Limits);
+    QToolTip::showText(QCursor::pos(), limits::periodText(periods_[i]), chart_);
   });
 }

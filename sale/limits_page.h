@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "sale/limit_guard.h"
+#include "sale/income_limits.h"
 
 class QChartView;
 class QLabel;
@@ -15,14 +15,17 @@ class DatePicker;
 class FloatSpinEdit;
 class TComboBox;
 
+// Refills the income-limits list, newest range first; the model's column captions stay.
+void LoadSaleLimits(QStandardItemModel* list);
+
 // The colour of a period's income on the dark background: red over the limit, amber above 80 %.
-QColor LimitLevelColor(limits::Level level);
+QColor limitLevelColor(limits::Level level);
 
 // Writes the current period's income and share into a label, coloured by its level, or says that
 // no limit covers today. The label's property "limitLevel" reads "ok", "warning", "over" or "none".
-void ShowCurrentLimit(QLabel* label, const std::vector<limits::PeriodIncome>& periods, const QDate& today);
+void showCurrentLimit(QLabel* label, const std::vector<limits::PeriodIncome>& periods, const QDate& today);
 // The same from one aggregate query for today.
-void ShowCurrentLimit(QLabel* label);
+void showCurrentLimit(QLabel* label);
 
 // Beside the list of limits: the current-period line, the income of the recent periods as bars
 // against their limit, and the form that adds a limit.
@@ -33,29 +36,29 @@ class LimitsPage : public QWidget {
   LimitsPage(QStandardItemModel* limitsList, QWidget* parent);
 
   // Reads the income of every period up to today (one aggregate query) and shows it.
-  void ShowIncome();
+  void showIncome();
   // Stores the limit of the form, or shows why not.
-  void Button_AddLimitClick();
+  void addLimit();
 
-  const std::vector<limits::PeriodIncome>& Periods() const { return periods_; }
+  const std::vector<limits::PeriodIncome>& periods() const { return periods_; }
   // How many of the most recent periods the chart shows: as many as its width holds.
-  int ChartedPeriods() const { return charted_; }
-
-  QLabel* Lbl_CurrentLimit = nullptr;
-  QChartView* Chart_Limits = nullptr;
-  DatePicker* Dt_LimitFrom = nullptr;
-  DatePicker* Dt_LimitTo = nullptr;
-  FloatSpinEdit* FSE_LimitAmount = nullptr;
-  TComboBox* ComboBox_LimitTime = nullptr;
-  QPushButton* Button_AddLimit = nullptr;
+  int chartedPeriods() const { return charted_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  int ChartCapacity() const;
-  void DrawChart();
-  void SuggestNextRange();
+  int chartCapacity() const;
+  void drawChart();
+  void suggestNextRange();
+
+  QLabel* currentLimit_ = nullptr;
+  QChartView* chart_ = nullptr;
+  DatePicker* limitFrom_ = nullptr;
+  DatePicker* limitTo_ = nullptr;
+  FloatSpinEdit* limitAmount_ = nullptr;
+  TComboBox* limitTime_ = nullptr;
+  QPushButton* addLimitButton_ = nullptr;
 
   QStandardItemModel* limitsList_;
   std::vector<limits::PeriodIncome> periods_;

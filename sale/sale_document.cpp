@@ -1,42 +1,23 @@
 #include "sale/sale_document.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QUrl>
 
-#include "app/app_paths.h"
-#include "app/desktop.h"
-#include "app/dialogs.h"
-#include "app/errors.h"
+#include "base/app_paths.h"
+#include "base/encodings.h"
+#include "base/errors.h"
+#include "base/memo_text.h"
 #include "sale/amount_words.h"
-#include "store/db_store.h"
-#include "store/encodings.h"
+#include "store/documents_store.h"
+#include "store/settings_store.h"
 
 namespace {
 
 std::optional<QStringList> g_templateFolders;
 
 const QByteArray kBom("\xEF\xBB\xBF");
-
-// The converter blocks the window; the cursor says so. Only where a GUI application runs.
-class BusyCursor {
- public:
-  BusyCursor() : active_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  }
-  ~BusyCursor() {
-    if (active_) QGuiApplication::restoreOverrideCursor();
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  bool active_;
-};
 
 // The intermediate HTML holds the buyer's data; it goes whatever happens to the conversion.
 class RemoveOnExit {
@@ -57,9 +38,9 @@ struct TemplateText {
 
 // Line ends CR LF, LF or CR; a break at the end of the file opens no extra line.
 TemplateText ReadTemplate(const QString& name) {
-  QString path = FindTemplateFile(name);
+  QString path = findTemplateFile(name);
   // Not found anywhere: opening it where it was first looked for gives the system's reason.
-  if (path.isEmpty()) path = QDir(TemplateFolders().value(0, QDir::currentPath())).filePath(name);
+  if (path.isEmpty()) path = QDir(templateFolders().value(0, QDir::currentPath())).filePath(name);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw AppError(QStringLiteral("Unable to open file \"%1\": %2").arg(name, file.errorString()));
@@ -69,10 +50,7 @@ TemplateText ReadTemplate(const QString& name) {
     result.bom = true;
     bytes.remove(0, kBom.size());
   }
-  QString text = QString::fromUtf8(bytes);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  if (!text.isEmpty() || !bytes.isEmpty()) result.lines = text.split(QLatin1Char('\n'));
+  result.lines = memo::lines(QString::fromUtf8(bytes));
   return result;
 }
 
@@ -89,55 +67,34 @@ void WriteHtml(const QString& path, const QStringList& lines, bool bom) {
 }
 
 int DocumentId(const QString& text) {
-  const std::optional<qint64> id = enc::ParseWholeNumber(text.trimmed());
-  if (!id || !enc::FitsInt32(*id)) throw AppError(QStringLiteral("\"%1\" nie jest numerem dokumentu").arg(text));
+  const std::optional<qint64> id = enc::parseWholeNumber(text.trimmed());
+  if (!id || !enc::fitsInt32(*id)) throw AppError(QStringLiteral("\"%1\" nie jest numerem dokumentu").arg(text));
   return static_cast<int>(*id);
 }
 
 }  // namespace
 
-SaleDocumentRecord ReadSaleDocument(int id) {
-  SaleDocumentRecord record;
-  DbQuery->SetSQL(QStringLiteral("select * from sale_document WHERE ID = :ID;"));
-  DbQuery->BindInt32(QStringLiteral("ID"), id);
-  DbQuery->Open();
-  if (!DbQuery->Eof()) {
-    record.found = true;
-    record.buyer = DbQuery->AsText(1);
-    const qint64 date = DbQuery->AsInt64(2);
-    if (!enc::FitsInt32(date)) {
-      DbQuery->Close();
-      throw DbError(QStringLiteral("Data dokumentu %1 jest poza zakresem").arg(date));
-    }
-    record.date = date;
-  }
-  DbQuery->Close();
-  return record;
+std::optional<store::SaleDocumentHeader> ReadSaleDocument(int id) {
+  return store::saleDocument(id);
 }
 
 DetailRows BuildDetailRows(int id) {
   DetailRows result;
-  DbQuery->SetSQL(QStringLiteral("select Product, Amount, Quantity, Unit, Amount_Total from sale WHERE Doc_ID = :ID;"));
-  DbQuery->BindInt32(QStringLiteral("ID"), id);
-  DbQuery->Open();
   double totalGrosz = 0.0;
   int n = 0;
-  while (!DbQuery->Eof()) {
-    const double rowTotal = DbQuery->AsDouble(4);
-    totalGrosz += rowTotal;
+  for (const store::DocumentLine& line : store::documentLines(id)) {
+    totalGrosz += line.total;
     result.rows += QStringLiteral("<tr><td>") + QString::number(++n) + QStringLiteral("</td><td>") +
-                   HtmlText(DbQuery->AsText(0)) + QStringLiteral("</td><td>") + HtmlText(DbQuery->AsText(3)) +
-                   QStringLiteral("</td><td>") + enc::FixedNumber(DbQuery->AsInt64(2) / 1000.0, 3) +
-                   QStringLiteral("</td><td>") + enc::FixedNumber(DbQuery->AsInt64(1) / 100.0, 2) +
-                   QStringLiteral("</td><td>") + enc::FixedNumber(rowTotal / 100.0, 2) + QStringLiteral("</td></tr>");
-    DbQuery->Next();
+                   htmlText(line.product) + QStringLiteral("</td><td>") + htmlText(line.unit) +
+                   QStringLiteral("</td><td>") + enc::fixedNumber(line.quantity / 1000.0, 3) +
+                   QStringLiteral("</td><td>") + enc::fixedNumber(line.amount / 100.0, 2) +
+                   QStringLiteral("</td><td>") + enc::fixedNumber(line.total / 100.0, 2) + QStringLiteral("</td></tr>");
   }
-  DbQuery->Close();
   result.total = totalGrosz / 100.0;
   return result;
 }
 
-QStringList FillTemplate(const QStringList& lines, const TemplateValues& values) {
+QStringList fillTemplate(const QStringList& lines, const TemplateValues& values) {
   QStringList filled;
   filled.reserve(lines.size());
   for (QString line : lines) {
@@ -147,7 +104,7 @@ QStringList FillTemplate(const QStringList& lines, const TemplateValues& values)
   return filled;
 }
 
-QString HtmlText(const QString& text) {
+QString htmlText(const QString& text) {
   QString html = text.toHtmlEscaped();
   // Lines are stored ended by CR LF; a lone LF or CR is a line break too.
   html.replace(QStringLiteral("\r\n"), QStringLiteral("<br />"));
@@ -156,7 +113,7 @@ QString HtmlText(const QString& text) {
   return html;
 }
 
-QStringList TemplateFolders() {
+QStringList templateFolders() {
   if (g_templateFolders) return *g_templateFolders;
   QStringList folders{QDir::currentPath(), QStringLiteral(TALLYROOK_DATA_INSTALL_DIR)};
   if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
@@ -164,35 +121,31 @@ QStringList TemplateFolders() {
   return folders;
 }
 
-void SetTemplateFolders(std::optional<QStringList> folders) {
+void setTemplateFolders(std::optional<QStringList> folders) {
   g_templateFolders = std::move(folders);
 }
 
-QString FindTemplateFile(const QString& name) {
-  for (const QString& folder : TemplateFolders()) {
+QString findTemplateFile(const QString& name) {
+  for (const QString& folder : templateFolders()) {
     const QFileInfo candidate(QDir(folder), name);
     if (candidate.isFile()) return candidate.absoluteFilePath();
   }
   return {};
 }
 
-QString DocumentBaseName(bool invoice, int id, int year) {
+QString documentBaseName(bool invoice, int id, int year) {
   return DocumentsDir() + (invoice ? QStringLiteral("f_") : QStringLiteral("r_")) + QString::number(id) +
          QLatin1Char('_') + QString::number(year);
 }
 
-QString RenderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice) {
-  if (documentIdText.trimmed().isEmpty()) {
-    dialogs::ShowMessage(kMsgSelectDocumentSale);
-    return {};
-  }
+QString renderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice) {
   const QString templateName = (invoice ? QStringLiteral("f_") : QStringLiteral("r_")) + QStringLiteral("template.dat");
   const int id = DocumentId(documentIdText);
 
-  const SaleDocumentRecord document = ReadSaleDocument(id);
+  const std::optional<store::SaleDocumentHeader> document = ReadSaleDocument(id);
   // Without its row the document has neither buyer nor date: nothing sound to print.
-  if (!document.found) throw AppError(QStringLiteral("Dokument sprzedaży nr %1 nie istnieje").arg(id));
-  const QDate documentDate = enc::SecondsToDate(document.date);
+  if (!document) throw AppError(QStringLiteral("Dokument sprzedaży nr %1 nie istnieje").arg(id));
+  const QDate documentDate = enc::secondsToDate(document->date);
   const QString city = ReadSetting(QStringLiteral("Doc_City"));
   const QString seller = ReadSetting(QStringLiteral("Seller"));
   const DetailRows details = BuildDetailRows(id);
@@ -200,19 +153,19 @@ QString RenderSaleDocument(const QString& documentIdText, const QString& transac
 
   const TemplateValues values = {
       {QStringLiteral("{DOCUMENT_ID}"), QString::number(id) + QLatin1Char('/') + QString::number(documentDate.year())},
-      {QStringLiteral("{CITY}"), HtmlText(city)},
-      {QStringLiteral("{DOC_DATE}"), enc::SecondsToDateText(document.date)},
-      {QStringLiteral("{TRANSACTION_DATE}"), HtmlText(transactionDateText)},
-      {QStringLiteral("{SELLER_DATA}"), HtmlText(seller)},
-      {QStringLiteral("{BUYER_DATA}"), HtmlText(document.buyer)},
+      {QStringLiteral("{CITY}"), htmlText(city)},
+      {QStringLiteral("{DOC_DATE}"), enc::secondsToDateText(document->date)},
+      {QStringLiteral("{TRANSACTION_DATE}"), htmlText(transactionDateText)},
+      {QStringLiteral("{SELLER_DATA}"), htmlText(seller)},
+      {QStringLiteral("{BUYER_DATA}"), htmlText(document->buyer)},
       {QStringLiteral("{TRANSACTION_DETAILS_ROW}"), details.rows},
-      {QStringLiteral("{TOTAL_D}"), enc::FixedNumber(details.total, 2)},
+      {QStringLiteral("{TOTAL_D}"), enc::fixedNumber(details.total, 2)},
       {QStringLiteral("{TOTAL_S}"), AmountInWords(details.total)},
   };
-  const QStringList html = FillTemplate(tpl.lines, values);
+  const QStringList html = fillTemplate(tpl.lines, values);
 
   QDir().mkpath(DocumentsDir());
-  const QString base = DocumentBaseName(invoice, id, documentDate.year());
+  const QString base = documentBaseName(invoice, id, documentDate.year());
   const QString htmlPath = base + QStringLiteral(".html");
   const QString pdfPath = base + QStringLiteral(".pdf");
   // A PDF left from an earlier rendering must not pass for this one's result.
@@ -221,12 +174,10 @@ QString RenderSaleDocument(const QString& documentIdText, const QString& transac
   {
     RemoveOnExit removeHtml(htmlPath);
     WriteHtml(htmlPath, html, tpl.bom);
-    BusyCursor busy;
     RunPdfConverter(htmlPath, pdfPath);
   }
   const QFileInfo pdf(pdfPath);
   if (!pdf.isFile() || pdf.size() == 0)
     throw AppError(QStringLiteral("Nie udało się utworzyć pliku PDF \"%1\".").arg(pdfPath));
-  desktop::Open(QUrl::fromLocalFile(pdfPath));
   return pdfPath;
 }

@@ -6,44 +6,42 @@
 #include <utility>
 #include <vector>
 
+#include "store/documents_store.h"
+
 // A stored sale document turned into HTML from a template file, converted to PDF and opened.
 
 inline const QString kMsgSelectDocumentSale = QStringLiteral("Zaznacz conajmniej 1 transakcję z przypisaną fakturą");
-
-struct SaleDocumentRecord {
-  bool found = false;
-  QString buyer;    // lines each ended by CR LF
-  qint64 date = 0;  // Unix seconds of the document's day
-};
 
 struct DetailRows {
   QString rows;        // one <tr> per sale, nothing between them
   double total = 0.0;  // the sum of the rows' totals, in złoty
 };
 
-SaleDocumentRecord ReadSaleDocument(int id);
+// The document of that id, or nothing when there is none.
+std::optional<store::SaleDocumentHeader> ReadSaleDocument(int id);
+// The rows of the document's sales and their total.
 DetailRows BuildDetailRows(int id);
 
 // Placeholder and value pairs, applied in their order.
 using TemplateValues = std::vector<std::pair<QString, QString>>;
 // Replaces every placeholder in every line, ignoring case; each replacement works on the result of
 // the one before.
-QStringList FillTemplate(const QStringList& lines, const TemplateValues& values);
+QStringList fillTemplate(const QStringList& lines, const TemplateValues& values);
 // User text made safe for HTML, then its line breaks turned into "<br />".
-QString HtmlText(const QString& text);
+QString htmlText(const QString& text);
 
 // The folders searched for a template, in order: the current folder, the installed data folder,
 // the executable's folder and the source tree's data folder.
-QStringList TemplateFolders();
+QStringList templateFolders();
 // Replaces the folders above (nullopt restores them); for tests.
-void SetTemplateFolders(std::optional<QStringList> folders);
+void setTemplateFolders(std::optional<QStringList> folders);
 // The full path of the first template of that name, or empty text.
-QString FindTemplateFile(const QString& name);
+QString findTemplateFile(const QString& name);
 
 // "r_<id>_<year>" or "f_<id>_<year>" in DocumentsDir(), without the extension.
-QString DocumentBaseName(bool invoice, int id, int year);
+QString documentBaseName(bool invoice, int id, int year);
 
 // Renders the document whose id is documentIdText ("Rachunek" of the selected sale) with the sale
-// date transactionDateText ("Data" of that sale), opens the PDF and returns its path. An empty
-// documentIdText shows kMsgSelectDocumentSale and returns empty text. Failures throw AppError.
-QString RenderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice);
+// date transactionDateText ("Data" of that sale) and returns the PDF's path. Failures, an empty
+// documentIdText among them, throw AppError.
+QString renderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice);

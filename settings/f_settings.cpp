@@ -8,68 +8,68 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/glyphs.h"
-#include "app/guard.h"
-#include "controls/FlatButton.h"
+#include "base/glyphs.h"
+#include "base/guard.h"
 #include "controls/VYR.CheckBox.h"
+#include "controls/flat_button.h"
 #include "controls/frame_parts.h"
 #include "controls/scaling.h"
-#include "store/db_store.h"
+#include "store/settings_store.h"
 
 namespace {
-QLabel* WhiteLabel(const QString& name, const QString& caption, QWidget* parent) {
-  return MakeWhiteLabel(caption, parent, name);
+QLabel* whiteLabel(const QString& name, const QString& caption, QWidget* parent) {
+  return makeWhiteLabel(caption, parent, name);
 }
 
-QString OnOff(const TVYRCheckbox* box) {
+QString onOff(const TVYRCheckbox* box) {
   return box->Checked() ? QStringLiteral("1") : QStringLiteral("0");
 }
 }  // namespace
 
 Tfrm_Settings::Tfrm_Settings(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frm_Settings"));
-  BuildControls();
+  buildControls();
 }
 
-void Tfrm_Settings::BuildControls() {
+void Tfrm_Settings::buildControls() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
-  Panel2 = new QWidget(this);
-  Panel2->setObjectName(QStringLiteral("Panel2"));
-  Panel2->setFixedHeight(Dp(75));
-  Label1 = MakeFrameHeading(QStringLiteral("Ustawienia"), Panel2);
-  outer->addWidget(Panel2);
+  ui.Panel2 = new QWidget(this);
+  ui.Panel2->setObjectName(QStringLiteral("Panel2"));
+  ui.Panel2->setFixedHeight(dp(75));
+  ui.Label1 = makeFrameHeading(QStringLiteral("Ustawienia"), ui.Panel2);
+  outer->addWidget(ui.Panel2);
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFixedHeight(Dp(41));
-  BCButtonFocus5 = new FlatButton(QStringLiteral("Moduły"), Panel1);
-  BCButtonFocus5->setObjectName(QStringLiteral("BCButtonFocus5"));
-  BCButtonFocus5->SetGlyph(glyphs::ImageList2(0));
-  BCButtonFocus5->SetGlyphAtLeft(true);
-  BCButtonFocus5->setGeometry(0, 0, Dp(120), Dp(41));
-  outer->addWidget(Panel1);
+  ui.Panel1 = new QWidget(this);
+  ui.Panel1->setObjectName(QStringLiteral("Panel1"));
+  ui.Panel1->setFixedHeight(dp(41));
+  ui.BCButtonFocus5 = new FlatButton(QStringLiteral("Moduły"), ui.Panel1);
+  ui.BCButtonFocus5->setObjectName(QStringLiteral("BCButtonFocus5"));
+  ui.BCButtonFocus5->setGlyph(glyphs::ImageList2(0));
+  ui.BCButtonFocus5->setGlyphAtLeft(true);
+  ui.BCButtonFocus5->setGeometry(0, 0, dp(120), dp(41));
+  outer->addWidget(ui.Panel1);
 
-  Notebook1 = new QStackedWidget(this);
-  Notebook1->setObjectName(QStringLiteral("Notebook1"));
-  Page1 = new QWidget(Notebook1);
-  Page1->setObjectName(QStringLiteral("Page1"));
-  Notebook1->addWidget(Page1);
-  outer->addWidget(Notebook1, 1);
+  ui.Notebook1 = new QStackedWidget(this);
+  ui.Notebook1->setObjectName(QStringLiteral("Notebook1"));
+  ui.Page1 = new QWidget(ui.Notebook1);
+  ui.Page1->setObjectName(QStringLiteral("Page1"));
+  ui.Notebook1->addWidget(ui.Page1);
+  outer->addWidget(ui.Notebook1, 1);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Moduły"), Page1);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(Dp(24), Dp(16), Dp(760), Dp(240));
-  QPalette groupPalette = GroupBox1->palette();
+  ui.GroupBox1 = new QGroupBox(QStringLiteral("Moduły"), ui.Page1);
+  ui.GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  ui.GroupBox1->setGeometry(dp(24), dp(16), dp(760), dp(240));
+  QPalette groupPalette = ui.GroupBox1->palette();
   groupPalette.setColor(QPalette::WindowText, Qt::white);
-  GroupBox1->setPalette(groupPalette);
-  GroupBox1->installEventFilter(this);
+  ui.GroupBox1->setPalette(groupPalette);
+  ui.GroupBox1->installEventFilter(this);
   // The switches sit in the client area below the caption, as the form places them.
-  auto* groupLayout = new QVBoxLayout(GroupBox1);
+  auto* groupLayout = new QVBoxLayout(ui.GroupBox1);
   groupLayout->setContentsMargins(0, 0, 0, 0);
-  auto* client = new QWidget(GroupBox1);
+  auto* client = new QWidget(ui.GroupBox1);
   groupLayout->addWidget(client);
 
   struct SwitchDesign {
@@ -80,11 +80,11 @@ void Tfrm_Settings::BuildControls() {
     bool enabled;
   };
   const SwitchDesign switches[] = {
-      {&CheckBox1, "CheckBox1", 1, "Działalność nierejestrowana", true},
-      {&CheckBox6, "CheckBox6", 40, "Działalność - koszty", false},
-      {&CheckBox2, "CheckBox2", 80, "Darowizny", true},
-      {&CheckBox7, "CheckBox7", 120, "Budżet domowy", false},
-      {&CheckBox8, "CheckBox8", 160, "Auta - dziennik eksploatacji i opłat", false},
+      {&ui.CheckBox1, "CheckBox1", 1, "Działalność nierejestrowana", true},
+      {&ui.CheckBox6, "CheckBox6", 40, "Działalność - koszty", false},
+      {&ui.CheckBox2, "CheckBox2", 80, "Darowizny", true},
+      {&ui.CheckBox7, "CheckBox7", 120, "Budżet domowy", false},
+      {&ui.CheckBox8, "CheckBox8", 160, "Auta - dziennik eksploatacji i opłat", false},
   };
   for (const SwitchDesign& d : switches) {
     auto* box = new TVYRCheckbox(client);
@@ -92,44 +92,44 @@ void Tfrm_Settings::BuildControls() {
     box->SetCheckBoxStyle(TVYRCheckbox::ToogleButton_Left);
     box->SetCaption(QString::fromUtf8(d.caption));
     box->SetFontColor(Qt::white);
-    box->setFixedWidth(Dp(537));
-    box->SetFixedControlHeight(Dp(36));
-    box->move(Dp(24), Dp(d.y));
+    box->setFixedWidth(dp(537));
+    box->setFixedControlHeight(dp(36));
+    box->move(dp(24), dp(d.y));
     box->setEnabled(d.enabled);
     *d.box = box;
   }
 
-  Button2 = new QPushButton(QStringLiteral("Zastosuj"), Page1);
-  Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(Dp(28), Dp(272), Dp(113), Dp(38));
-  Label4 = WhiteLabel(QStringLiteral("Label4"),
-                      QStringLiteral("Po zmianie ustawień zamknij i uruchom ponownie program"), Page1);
-  Label4->move(Dp(30), Dp(322));
-  Label4->adjustSize();
+  ui.Button2 = new QPushButton(QStringLiteral("Zastosuj"), ui.Page1);
+  ui.Button2->setObjectName(QStringLiteral("Button2"));
+  ui.Button2->setGeometry(dp(28), dp(272), dp(113), dp(38));
+  ui.Label4 = whiteLabel(QStringLiteral("Label4"),
+                         QStringLiteral("Po zmianie ustawień zamknij i uruchom ponownie program"), ui.Page1);
+  ui.Label4->move(dp(30), dp(322));
+  ui.Label4->adjustSize();
 
-  connect(BCButtonFocus5, &QAbstractButton::clicked, this, Guarded([this] { BCButtonFocus5Click(); }));
-  connect(Button2, &QAbstractButton::clicked, this, Guarded([this] { Button2Click(); }));
+  connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
+  connect(ui.Button2, &QAbstractButton::clicked, this, guarded([this] { Button2Click(); }));
 }
 
 bool Tfrm_Settings::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == GroupBox1 && event->type() == QEvent::MouseButtonRelease &&
+  if (watched == ui.GroupBox1 && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-    RunGuarded([this] { GroupBox1Click(); });
+    runGuarded([this] { GroupBox1Click(); });
   return QWidget::eventFilter(watched, event);
 }
 
 void Tfrm_Settings::InitSettings() {
-  if (ReadSetting(QStringLiteral("Modules_Sale")) == QLatin1String("1")) CheckBox1->SetChecked(true);
-  if (ReadSetting(QStringLiteral("Modules_Donation")) == QLatin1String("1")) CheckBox2->SetChecked(true);
+  if (ReadSetting(QStringLiteral("Modules_Sale")) == QLatin1String("1")) ui.CheckBox1->SetChecked(true);
+  if (ReadSetting(QStringLiteral("Modules_Donation")) == QLatin1String("1")) ui.CheckBox2->SetChecked(true);
 }
 
 void Tfrm_Settings::Button2Click() {
-  WriteSetting(OnOff(CheckBox2), QStringLiteral("Modules_Donation"));
-  WriteSetting(OnOff(CheckBox1), QStringLiteral("Modules_Sale"));
+  WriteSetting(onOff(ui.CheckBox2), QStringLiteral("Modules_Donation"));
+  WriteSetting(onOff(ui.CheckBox1), QStringLiteral("Modules_Sale"));
 }
 
 void Tfrm_Settings::BCButtonFocus5Click() {
-  Notebook1->setCurrentIndex(0);
+  ui.Notebook1->setCurrentIndex(0);
 }
 
 void Tfrm_Settings::GroupBox1Click() {}

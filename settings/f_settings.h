@@ -21,24 +21,27 @@ class Tfrm_Settings : public QWidget {
   void BCButtonFocus5Click();
   void GroupBox1Click();
 
-  QWidget* Panel2 = nullptr;
-  QLabel* Label1 = nullptr;
-  QWidget* Panel1 = nullptr;
-  FlatButton* BCButtonFocus5 = nullptr;
-  QStackedWidget* Notebook1 = nullptr;
-  QWidget* Page1 = nullptr;
-  QGroupBox* GroupBox1 = nullptr;
-  TVYRCheckbox* CheckBox1 = nullptr;
-  TVYRCheckbox* CheckBox6 = nullptr;
-  TVYRCheckbox* CheckBox2 = nullptr;
-  TVYRCheckbox* CheckBox7 = nullptr;
-  TVYRCheckbox* CheckBox8 = nullptr;
-  QPushButton* Button2 = nullptr;
-  QLabel* Label4 = nullptr;
+  // The frame's controls, by the names the form gives them.
+  struct Ui {
+    QWidget* Panel2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    FlatButton* BCButtonFocus5 = nullptr;
+    QStackedWidget* Notebook1 = nullptr;
+    QWidget* Page1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    TVYRCheckbox* CheckBox1 = nullptr;
+    TVYRCheckbox* CheckBox6 = nullptr;
+    TVYRCheckbox* CheckBox2 = nullptr;
+    TVYRCheckbox* CheckBox7 = nullptr;
+    TVYRCheckbox* CheckBox8 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QLabel* Label4 = nullptr;
+  } ui;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildControls();
+  void buildControls();
 };

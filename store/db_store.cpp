@@ -1,26 +1,38 @@
 #include "store/db_store.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
 
-#include "app/errors.h"
-#include "store/encodings.h"
+#include "base/encodings.h"
+#include "base/errors.h"
 
 TDbConnection* DbConnection = nullptr;
 TDbTransaction* DbTransaction = nullptr;
 TDbQuery* DbQuery = nullptr;
 
 namespace {
-QString SqliteMessage(const QSqlError& error) {
+QString sqliteMessage(const QSqlError& error) {
   const QString db = error.databaseText();
   return db.isEmpty() ? error.text() : db;
 }
 
-QString Placeholder(const QString& name) {
+QString placeholder(const QString& name) {
   return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+}
+
+QString int32Refusal(qint64 value, const QString& name) {
+  return QStringLiteral("Wartość %1 parametru %2 nie mieści się w zakresie liczby 32-bitowej.")
+      .arg(value)
+      .arg(placeholder(name));
+}
+
+TDbConnection& connection() {
+  if (!DbConnection) throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+  return *DbConnection;
 }
 }  // namespace
 
@@ -32,7 +44,7 @@ TDbConnection::TDbConnection()
 }
 
 TDbConnection::~TDbConnection() {
-  if (query) query->Close();
+  if (query) query->close();
   {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     if (db.isOpen()) db.close();
@@ -40,136 +52,185 @@ TDbConnection::~TDbConnection() {
   QSqlDatabase::removeDatabase(connectionName_);
 }
 
-QSqlDatabase TDbConnection::Database() const {
+QSqlDatabase TDbConnection::database() const {
   return QSqlDatabase::database(connectionName_, false);
 }
 
-void TDbConnection::SetDatabaseName(const QString& file) {
-  if (Connected()) Close();
+void TDbConnection::setDatabaseName(const QString& file) {
+  if (connected()) close();
   databaseName_ = file;
-  QSqlDatabase db = Database();
+  QSqlDatabase db = database();
   db.setDatabaseName(file);
   // A second copy of the program waits for the other's lock instead of failing at once.
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
 }
 
-void TDbConnection::SetConnected(bool connected) {
+void TDbConnection::setConnected(bool connected) {
   if (connected)
-    Open();
+    open();
   else
-    Close();
+    close();
 }
 
-bool TDbConnection::Connected() const {
-  return Database().isOpen();
+bool TDbConnection::connected() const {
+  return database().isOpen();
 }
 
-void TDbConnection::Open() {
-  QSqlDatabase db = Database();
+void TDbConnection::open() {
+  QSqlDatabase db = database();
   if (db.isOpen()) return;
   if (databaseName_.isEmpty()) throw DbError(QStringLiteral("Nie wskazano pliku bazy danych."));
-  if (!db.open()) throw DbError(SqliteMessage(db.lastError()));
+  if (!db.open()) throw DbError(sqliteMessage(db.lastError()));
 }
 
-void TDbConnection::Close() {
-  if (query) query->Close();
-  QSqlDatabase db = Database();
+void TDbConnection::close() {
+  if (query) query->close();
+  QSqlDatabase db = database();
   if (db.isOpen()) {
-    if (transaction && transaction->Active()) db.rollback();
+    if (transaction && transaction->active()) db.rollback();
     db.close();
   }
-  if (transaction) transaction->Forget();
+  if (transaction) transaction->forget();
 }
 
-void TDbConnection::ExecuteDirect(const QString& sql) {
-  Open();
-  QSqlQuery q(Database());
-  if (!q.exec(sql)) throw DbError(SqliteMessage(q.lastError()));
+void TDbConnection::executeDirect(const QString& sql) {
+  open();
+  QSqlQuery q(database());
+  if (!q.exec(sql)) throw DbError(sqliteMessage(q.lastError()));
+}
+
+sqlite3* TDbConnection::sqliteHandle() {
+  open();
+  const QVariant handle = database().driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    throw DbError(QStringLiteral("Sterownik bazy danych nie udostępnia połączenia SQLite."));
+  sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+  if (!db) throw DbError(QStringLiteral("Połączenie z bazą danych nie jest otwarte."));
+  return db;
 }
 
 // ---- transaction
 
-void TDbTransaction::StartTransaction() {
+void TDbTransaction::start() {
   if (active_) return;
-  connection_->Open();
-  QSqlDatabase db = connection_->Database();
-  if (!db.transaction()) throw DbError(SqliteMessage(db.lastError()));
+  connection_->open();
+  QSqlDatabase db = connection_->database();
+  if (!db.transaction()) throw DbError(sqliteMessage(db.lastError()));
   active_ = true;
   startedByRead_ = false;
 }
 
-void TDbTransaction::EndIfStartedByRead() {
+void TDbTransaction::endIfStartedByRead() {
   if (!active_ || !startedByRead_) return;
-  QSqlDatabase db = connection_->Database();
+  QSqlDatabase db = connection_->database();
   active_ = false;
-  if (!db.commit()) throw DbError(SqliteMessage(db.lastError()));
+  startedByRead_ = false;
+  if (!db.commit()) throw DbError(sqliteMessage(db.lastError()));
 }
 
-void TDbTransaction::Commit() {
+void TDbTransaction::commit() {
   if (!active_) return;
-  if (connection_->query) connection_->query->Close();
+  if (connection_->query) connection_->query->close();
   if (!active_) return;  // closing the read ended it
-  QSqlDatabase db = connection_->Database();
-  if (!db.commit()) throw DbError(SqliteMessage(db.lastError()));
+  QSqlDatabase db = connection_->database();
+  if (!db.commit()) throw DbError(sqliteMessage(db.lastError()));
   active_ = false;
 }
 
-void TDbTransaction::Rollback() {
+void TDbTransaction::rollback() {
   if (!active_) return;
-  if (connection_->query) connection_->query->Close();
+  if (connection_->query) connection_->query->close();
   if (!active_) return;
-  QSqlDatabase db = connection_->Database();
+  QSqlDatabase db = connection_->database();
   active_ = false;
-  if (!db.rollback()) throw DbError(SqliteMessage(db.lastError()));
+  startedByRead_ = false;
+  // SQLite may have ended the transaction itself (a full disk rolls back on its own).
+  if (connection_->connected() && sqlite3_get_autocommit(connection_->sqliteHandle())) return;
+  if (!db.rollback()) throw DbError(sqliteMessage(db.lastError()));
+}
+
+// ---- write guard
+
+WriteTransaction::WriteTransaction() {
+  TDbConnection& c = connection();
+  TDbTransaction& t = *c.transaction;
+  if (t.guards_ > 0 && t.active()) {
+    ++t.guards_;
+    return;  // joins the guard that is already running
+  }
+  // Whatever is open without a guard is a read, or a write that already failed: neither may
+  // carry over into this one.
+  if (t.active()) {
+    if (t.startedByRead())
+      t.endIfStartedByRead();
+    else
+      t.rollback();
+  }
+  t.start();
+  outermost_ = true;
+  ++t.guards_;
+}
+
+WriteTransaction::~WriteTransaction() {
+  if (!DbTransaction) return;
+  --DbTransaction->guards_;
+  if (!outermost_ || committed_) return;
+  try {
+    DbTransaction->rollback();
+  } catch (...) {
+    // The connection is gone or broken; SQLite rolls an unfinished transaction back on close.
+  }
+}
+
+void WriteTransaction::commit() {
+  if (!outermost_ || committed_) return;
+  DbTransaction->commit();
+  committed_ = true;
 }
 
 // ---- statement
 
-void TDbQuery::SetSQL(const QString& sql) {
-  Close();
+void TDbQuery::setSql(const QString& sql) {
+  close();
   sql_ = sql;
   params_.clear();
 }
 
-void TDbQuery::BindInt32(const QString& name, qint64 value) {
-  if (!enc::FitsInt32(value))
-    throw DbError(QStringLiteral("Wartość %1 parametru %2 nie mieści się w zakresie liczby 32-bitowej.")
-                      .arg(value)
-                      .arg(Placeholder(name)));
-  params_.push_back({Placeholder(name), QVariant(static_cast<int>(value))});
+void TDbQuery::bindInt32(const QString& name, qint64 value) {
+  if (!enc::fitsInt32(value)) throw DbError(int32Refusal(value, name));
+  params_.push_back({placeholder(name), QVariant(static_cast<int>(value))});
 }
 
-void TDbQuery::BindInt64(const QString& name, qint64 value) {
-  params_.push_back({Placeholder(name), QVariant(static_cast<qlonglong>(value))});
+void TDbQuery::bindInt64(const QString& name, qint64 value) {
+  params_.push_back({placeholder(name), QVariant(static_cast<qlonglong>(value))});
 }
 
-void TDbQuery::BindDouble(const QString& name, double value) {
-  params_.push_back({Placeholder(name), QVariant(value)});
+void TDbQuery::bindDouble(const QString& name, double value) {
+  params_.push_back({placeholder(name), QVariant(value)});
 }
 
-void TDbQuery::BindText(const QString& name, const QString& value) {
+void TDbQuery::bindText(const QString& name, const QString& value) {
   // A null QString would be bound as NULL; the columns want text.
-  params_.push_back({Placeholder(name), QVariant(value.isNull() ? QStringLiteral("") : value)});
+  params_.push_back({placeholder(name), QVariant(value.isNull() ? QStringLiteral("") : value)});
 }
 
-void TDbQuery::Run(bool withResult) {
-  Close();
-  const bool startsTransaction = !transaction_->Active();
-  transaction_->StartTransaction();
-  if (startsTransaction && withResult) transaction_->MarkStartedByRead();
-  query_.emplace(connection_->Database());
+void TDbQuery::run(bool withResult) {
+  close();
+  const bool startsTransaction = !transaction_->active();
+  transaction_->start();
+  if (startsTransaction && withResult) transaction_->markStartedByRead();
+  query_.emplace(connection_->database());
   query_->setForwardOnly(true);
-  if (!query_->prepare(sql_)) {
-    const QString message = SqliteMessage(query_->lastError());
+  auto fail = [this] {
+    const QString message = sqliteMessage(query_->lastError());
     query_.reset();
+    eof_ = true;
+    transaction_->endIfStartedByRead();
     throw DbError(message);
-  }
+  };
+  if (!query_->prepare(sql_)) fail();
   for (const Param& p : params_) query_->bindValue(p.name, p.value);
-  if (!query_->exec()) {
-    const QString message = SqliteMessage(query_->lastError());
-    query_.reset();
-    throw DbError(message);
-  }
+  if (!query_->exec()) fail();
   if (withResult) {
     eof_ = !query_->next();
   } else {
@@ -178,28 +239,28 @@ void TDbQuery::Run(bool withResult) {
   }
 }
 
-void TDbQuery::ExecSQL() {
-  Run(false);
+void TDbQuery::exec() {
+  run(false);
 }
-void TDbQuery::Open() {
-  Run(true);
+void TDbQuery::open() {
+  run(true);
 }
 
-void TDbQuery::Next() {
+void TDbQuery::next() {
   if (!query_ || eof_) return;
   eof_ = !query_->next();
 }
 
-void TDbQuery::Close() {
+void TDbQuery::close() {
   if (query_) {
     query_->finish();
     query_.reset();
   }
   eof_ = true;
-  transaction_->EndIfStartedByRead();
+  transaction_->endIfStartedByRead();
 }
 
-int TDbQuery::FieldIndex(const QString& name) const {
+int TDbQuery::fieldIndex(const QString& name) const {
   if (!query_) return -1;
   const QSqlRecord record = query_->record();
   for (int i = 0; i < record.count(); ++i)
@@ -207,21 +268,21 @@ int TDbQuery::FieldIndex(const QString& name) const {
   return -1;
 }
 
-int TDbQuery::FieldCount() const {
+int TDbQuery::fieldCount() const {
   return query_ ? query_->record().count() : 0;
 }
 
-QVariant TDbQuery::ValueByName(const QString& name) const {
-  const int index = FieldIndex(name);
+QVariant TDbQuery::valueByName(const QString& name) const {
+  const int index = fieldIndex(name);
   if (index < 0) throw DbError(QStringLiteral("Brak pola %1 w wyniku zapytania.").arg(name));
   return query_->value(index);
 }
 
-// ---- objects and bootstrap
+// ---- objects
 
 void CreateDbObjects() {
   if (DbConnection) {
-    DbConnection->Close();
+    DbConnection->close();
     DbConnection->query = nullptr;
     DbConnection->transaction = nullptr;
     delete DbQuery;
@@ -235,136 +296,80 @@ void CreateDbObjects() {
   DbConnection->query = DbQuery;
 }
 
-void ConnectDbObjects(const QString& databaseFile) {
+void connectDbObjects(const QString& databaseFile) {
   CreateDbObjects();
-  DbConnection->SetDatabaseName(databaseFile);
-  DbConnection->SetLibraryName(QStringLiteral("sqlite3.dll"));
-  DbConnection->SetConnected(false);
+  DbConnection->setDatabaseName(databaseFile);
+  DbConnection->setLibraryName(QStringLiteral("sqlite3.dll"));
+  DbConnection->setConnected(false);
 }
 
-namespace {
-const char* const kSchema[] = {
-    R"(CREATE TABLE "Settings"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Name" Char(128) NOT NULL UNIQUE, "Value" Text NOT NULL);)",
-    R"(CREATE TABLE "Donations"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Date" Integer NOT NULL, "Amount" Integer NOT NULL, "Name" Char(128) NOT NULL, "Mail" Char(128) NOT NULL, "Source" Char(128) NOT NULL, "Comment" Char(512));)",
-    R"(CREATE TABLE "sale"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Date" Integer NOT NULL, "Amount" Integer NOT NULL, "Quantity" Integer NOT NULL, "Unit" Char(128) NOT NULL, "Amount_Total" Integer NOT NULL, "Tax" Char(128) NOT NULL, "Product" Char(256) NOT NULL, "NIP" Integer NOT NULL, "Doc_ID" Integer);)",
-    R"(CREATE TABLE "sale_limits"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Date_Min" Integer NOT NULL, "Date_Max" Integer NOT NULL, "Amount" Integer NOT NULL, "LimitTime" Integer NOT NULL);)",
-    R"(CREATE TABLE "sale_document"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Buyer" Text NOT NULL, "Date" Integer NOT NULL);)",
-    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ("DBVER","1"))",
-    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ("Modules_Sale","1"))",
-    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ("Modules_Donation","1"))",
-    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ("Seller",""))",
-    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ("Doc_City",""))",
-    R"(INSERT OR IGNORE  INTO sale_limits (Date_Min, Date_Max, Amount,LimitTime) VALUES (1704067200,1719791999,318150,1))",
-    R"(INSERT OR IGNORE  INTO sale_limits (Date_Min, Date_Max, Amount,LimitTime) VALUES (1719792000,1735689599,322500,1))",
-    R"(INSERT OR IGNORE  INTO sale_limits (Date_Min, Date_Max, Amount,LimitTime) VALUES (1735689600,1767225599,349950,1))",
-    R"(INSERT OR IGNORE  INTO sale_limits (Date_Min, Date_Max, Amount,LimitTime) VALUES (1767225600,1798761599,1081350,3))",
-};
-}  // namespace
+// ---- direct statement
 
-int CreateDatabase() {
-  int result = -1;
-  QString file;
-  try {
-    file = DbConnection->DatabaseName();
-    if (QFileInfo::exists(file)) return result;
-  } catch (...) {
-    return 2;
+DirectStatement::DirectStatement(const char* sql) : db_(connection().sqliteHandle()) {
+  if (sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    throw DbError(message);
   }
-  try {
-    DbConnection->Open();
-    DbTransaction->StartTransaction();
-    for (const char* statement : kSchema) DbConnection->ExecuteDirect(QString::fromUtf8(statement));
-    DbTransaction->Commit();
-    result = 0;
-  } catch (...) {
-    // Leave nothing half-built that a later start would take for a finished database.
-    try {
-      DbConnection->Close();
-    } catch (...) {
-    }
-    if (!file.isEmpty() && QFileInfo::exists(file)) QFile::remove(file);
-    result = 1;
-  }
-  return result;
 }
 
-// ---- shared records
-
-QString ReadSetting(const QString& name) {
-  DbQuery->SetSQL(QStringLiteral("Select Value from Settings Where Name=:name"));
-  DbQuery->BindText(QStringLiteral("name"), name);
-  DbQuery->Open();
-  QString value;
-  while (!DbQuery->Eof()) {
-    value = DbQuery->AsText(0);
-    DbQuery->Next();
-  }
-  DbQuery->Close();
-  return value;
+DirectStatement::~DirectStatement() {
+  sqlite3_finalize(statement_);
 }
 
-void WriteSetting(const QString& value, const QString& name) {
-  DbQuery->SetSQL(QStringLiteral("Update Settings Set Value=:Data WHERE Name=:name"));
-  DbQuery->BindText(QStringLiteral("Data"), value);
-  DbQuery->BindText(QStringLiteral("name"), name);
-  DbQuery->ExecSQL();
-  DbTransaction->Commit();
+int DirectStatement::parameter(const char* name) const {
+  const int index = sqlite3_bind_parameter_index(statement_, name);
+  if (index == 0) throw DbError(QStringLiteral("Brak parametru %1 w zapytaniu.").arg(QString::fromUtf8(name)));
+  return index;
 }
 
-int AddSaleDocument(const QString& buyer, qint64 date) {
-  DbConnection->Close();
-  DbConnection->Open();
-  DbTransaction->StartTransaction();
-  DbQuery->SetSQL(QStringLiteral("INSERT INTO sale_document (Buyer,Date) VALUES (:Buyer,:Date );"));
-  DbQuery->BindText(QStringLiteral("Buyer"), buyer);
-  DbQuery->BindInt32(QStringLiteral("Date"), date);
-  DbQuery->ExecSQL();
-  DbQuery->SetSQL(QStringLiteral("SELECT last_insert_rowid() AS ID"));
-  DbQuery->Open();
-  const qint64 id = DbQuery->ValueByName(QStringLiteral("ID")).toLongLong();
-  DbQuery->Close();
-  DbTransaction->Commit();
-  if (!enc::FitsInt32(id)) throw DbError(QStringLiteral("Numer dokumentu %1 jest poza zakresem.").arg(id));
-  return static_cast<int>(id);
+void DirectStatement::bindInt32(const char* name, qint64 value) {
+  if (!enc::fitsInt32(value)) throw DbError(int32Refusal(value, QString::fromUtf8(name)));
+  sqlite3_bind_int(statement_, parameter(name), static_cast<int>(value));
 }
 
-void SetSaleDocument(qint64 saleId, qint64 documentId) {
-  DbQuery->SetSQL(QStringLiteral("Update sale Set Doc_ID=:Data WHERE ID=:ID"));
-  DbQuery->BindInt32(QStringLiteral("Data"), documentId);
-  DbQuery->BindInt32(QStringLiteral("ID"), saleId);
-  DbQuery->ExecSQL();
-  DbTransaction->Commit();
+void DirectStatement::bindInt64(const char* name, qint64 value) {
+  sqlite3_bind_int64(statement_, parameter(name), value);
 }
 
-// ---- income limits
+void DirectStatement::bindText(const char* name, const QString& value) {
+  const QByteArray bytes = value.toUtf8();
+  sqlite3_bind_text(statement_, parameter(name), bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
 
-#include <QStandardItemModel>
+bool DirectStatement::step() {
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+}
 
-void LoadSaleLimits(QStandardItemModel* list) {
-  list->removeRows(0, list->rowCount());
-  DbQuery->SetSQL(QStringLiteral("Select * FROM sale_limits ORDER BY Date_Min Desc"));
-  DbQuery->Open();
-  const int cMin = DbQuery->FieldIndex(QStringLiteral("Date_Min"));
-  const int cMax = DbQuery->FieldIndex(QStringLiteral("Date_Max"));
-  const int cAmount = DbQuery->FieldIndex(QStringLiteral("Amount"));
-  const int cTime = DbQuery->FieldIndex(QStringLiteral("LimitTime"));
-  auto item = [](const QString& text) {
-    auto* i = new QStandardItem(text);
-    i->setEditable(false);
-    return i;
-  };
-  while (!DbQuery->Eof()) {
-    QList<QStandardItem*> row;
-    row << item(enc::SecondsToDateText(DbQuery->AsInt64(cMin)));
-    row << item(enc::SecondsToDateText(DbQuery->AsInt64(cMax)));
-    row << item(enc::GeneralNumber(static_cast<double>(DbQuery->AsInt64(cAmount)) / 100.0));
-    const qint64 period = DbQuery->AsInt64(cTime);
-    if (period == 1)
-      row << item(QStringLiteral("Miesiąc"));
-    else if (period == 3)
-      row << item(QStringLiteral("Kwartał"));
-    list->appendRow(row);
-    DbQuery->Next();
-  }
-  DbQuery->Close();
+int DirectStatement::column(const char* name) const {
+  const int count = sqlite3_column_count(statement_);
+  for (int i = 0; i < count; ++i)
+    if (sqlite3_stricmp(sqlite3_column_name(statement_, i), name) == 0) return i;
+  throw DbError(QStringLiteral("Brak pola %1 w wyniku zapytania.").arg(QString::fromUtf8(name)));
+}
+
+qint64 DirectStatement::int64(int column) const {
+  return sqlite3_column_int64(statement_, column);
+}
+
+double DirectStatement::real(int column) const {
+  return sqlite3_column_double(statement_, column);
+}
+
+bool DirectStatement::isNull(int column) const {
+  return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+bool DirectStatement::isReal(int column) const {
+  return sqlite3_column_type(statement_, column) == SQLITE_FLOAT;
+}
+
+std::string_view DirectStatement::text(int column) const {
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  if (!bytes) return {};
+  return {bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column))};
 }

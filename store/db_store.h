@@ -5,9 +5,15 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <string_view>
 #include <vector>
 
-// The program's one SQLite connection, transaction and statement, the schema and the shared records.
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The program's one SQLite connection, transaction and statement, the guard every write runs
+// in, and a direct statement for the reads where the Qt layer's cost per value shows. Failures
+// throw DbError with SQLite's message.
 
 class TDbTransaction;
 class TDbQuery;
@@ -19,19 +25,21 @@ class TDbConnection {
   TDbConnection(const TDbConnection&) = delete;
   TDbConnection& operator=(const TDbConnection&) = delete;
 
-  void SetDatabaseName(const QString& file);
-  QString DatabaseName() const { return databaseName_; }
+  void setDatabaseName(const QString& file);
+  QString databaseName() const { return databaseName_; }
   // Kept for callers that name the SQLite library; the driver links SQLite itself.
-  void SetLibraryName(const QString& name) { libraryName_ = name; }
-  void SetConnected(bool connected);
-  bool Connected() const;
+  void setLibraryName(const QString& name) { libraryName_ = name; }
+  void setConnected(bool connected);
+  bool connected() const;
   // Opens the file (SQLite creates it when missing).
-  void Open();
+  void open();
   // Closes the statement, ends the open transaction (rolled back) and closes the file.
-  void Close();
+  void close();
   // Runs a statement directly on the connection, outside DbQuery (schema statements).
-  void ExecuteDirect(const QString& sql);
-  QSqlDatabase Database() const;
+  void executeDirect(const QString& sql);
+  QSqlDatabase database() const;
+  // SQLite's own handle of the open connection (opened when closed).
+  sqlite3* sqliteHandle();
 
   TDbTransaction* transaction = nullptr;
   TDbQuery* query = nullptr;
@@ -46,21 +54,27 @@ class TDbTransaction {
  public:
   explicit TDbTransaction(TDbConnection* connection) : connection_(connection) {}
   // Starts a transaction; does nothing when one is active. Opens the connection when closed.
-  void StartTransaction();
-  void Commit();
-  void Rollback();
-  bool Active() const { return active_; }
+  void start();
+  void commit();
+  void rollback();
+  bool active() const { return active_; }
   // Called by the connection when it closes: the transaction has ended with it.
-  void Forget() { active_ = false; }
+  void forget() {
+    active_ = false;
+    startedByRead_ = false;
+  }
   // A transaction that a read started on its own; it ends when the read is closed, so an idle
   // program holds no lock that would keep a second copy from writing.
-  void MarkStartedByRead() { startedByRead_ = true; }
-  void EndIfStartedByRead();
+  void markStartedByRead() { startedByRead_ = true; }
+  bool startedByRead() const { return startedByRead_; }
+  void endIfStartedByRead();
 
  private:
+  friend class WriteTransaction;
   TDbConnection* connection_;
   bool active_ = false;
   bool startedByRead_ = false;
+  int guards_ = 0;  // WriteTransaction objects alive
 };
 
 class TDbQuery {
@@ -69,35 +83,35 @@ class TDbQuery {
       : connection_(connection), transaction_(transaction) {}
 
   // Sets the statement text and forgets earlier parameters and results.
-  void SetSQL(const QString& sql);
-  QString SQL() const { return sql_; }
-  // Binds a named parameter (":Name" or "Name"). BindInt32 refuses a value that does not fit.
-  void BindInt32(const QString& name, qint64 value);
-  void BindInt64(const QString& name, qint64 value);
-  void BindDouble(const QString& name, double value);
-  void BindText(const QString& name, const QString& value);
+  void setSql(const QString& sql);
+  QString sql() const { return sql_; }
+  // Binds a named parameter (":Name" or "Name"). bindInt32 refuses a value that does not fit.
+  void bindInt32(const QString& name, qint64 value);
+  void bindInt64(const QString& name, qint64 value);
+  void bindDouble(const QString& name, double value);
+  void bindText(const QString& name, const QString& value);
 
   // Runs a statement without a result.
-  void ExecSQL();
+  void exec();
   // Runs a statement and positions on its first row.
-  void Open();
-  bool Eof() const { return eof_; }
-  void Next();
-  void Close();
-  bool IsOpen() const { return query_.has_value(); }
+  void open();
+  bool eof() const { return eof_; }
+  void next();
+  void close();
+  bool isOpen() const { return query_.has_value(); }
 
   // Column position by name (case-insensitive, as SQLite's), -1 when absent. Resolve once per query.
-  int FieldIndex(const QString& name) const;
-  int FieldCount() const;
-  QVariant Value(int index) const { return query_->value(index); }
-  bool IsNull(int index) const { return query_->isNull(index); }
-  qint64 AsInt64(int index) const { return query_->value(index).toLongLong(); }
-  double AsDouble(int index) const { return query_->value(index).toDouble(); }
-  QString AsText(int index) const { return query_->value(index).toString(); }
-  QVariant ValueByName(const QString& name) const;
+  int fieldIndex(const QString& name) const;
+  int fieldCount() const;
+  QVariant value(int index) const { return query_->value(index); }
+  bool isNull(int index) const { return query_->isNull(index); }
+  qint64 asInt64(int index) const { return query_->value(index).toLongLong(); }
+  double asDouble(int index) const { return query_->value(index).toDouble(); }
+  QString asText(int index) const { return query_->value(index).toString(); }
+  QVariant valueByName(const QString& name) const;
 
  private:
-  void Run(bool withResult);
+  void run(bool withResult);
   struct Param {
     QString name;
     QVariant value;
@@ -117,16 +131,51 @@ extern TDbQuery* DbQuery;
 // Creates the three objects and links them; neither names the file nor connects.
 void CreateDbObjects();
 // CreateDbObjects, then names the file and leaves the connection closed.
-void ConnectDbObjects(const QString& databaseFile);
-// Creates the file with its tables and seed rows when it is missing:
-// -1 it exists, 0 created, 1 creating failed (nothing left behind), 2 the check failed.
-int CreateDatabase();
+void connectDbObjects(const QString& databaseFile);
 
-QString ReadSetting(const QString& name);
-void WriteSetting(const QString& value, const QString& name);
-int AddSaleDocument(const QString& buyer, qint64 date);
-void SetSaleDocument(qint64 saleId, qint64 documentId);
+// The guard of every write. It begins a transaction (ending a read's own first); commit() makes
+// the writes stand; its destructor rolls back whatever was not committed, so a write that failed
+// is never stored later and no transaction outlives the user action. A guard made while another
+// is alive joins that one, and only the outermost commits.
+class WriteTransaction {
+ public:
+  WriteTransaction();
+  ~WriteTransaction();
+  WriteTransaction(const WriteTransaction&) = delete;
+  WriteTransaction& operator=(const WriteTransaction&) = delete;
+  void commit();
 
-class QStandardItemModel;
-// Refills the income-limits list, newest range first; the model's column captions stay.
-void LoadSaleLimits(QStandardItemModel* list);
+ private:
+  bool outermost_ = false;
+  bool committed_ = false;
+};
+
+// One statement straight on SQLite's handle, read front to back. For the long lists, where every
+// value read through the Qt layer costs a variant; the rest of the store uses DbQuery.
+class DirectStatement {
+ public:
+  explicit DirectStatement(const char* sql);
+  ~DirectStatement();
+  DirectStatement(const DirectStatement&) = delete;
+  DirectStatement& operator=(const DirectStatement&) = delete;
+
+  void bindInt32(const char* name, qint64 value);
+  void bindInt64(const char* name, qint64 value);
+  void bindText(const char* name, const QString& value);
+  // The next row; false at the end.
+  bool step();
+
+  // Column position by name (case-insensitive); throws DbError when absent.
+  int column(const char* name) const;
+  qint64 int64(int column) const;
+  double real(int column) const;
+  bool isNull(int column) const;
+  bool isReal(int column) const;
+  // The UTF-8 bytes of a text value, valid until the next step.
+  std::string_view text(int column) const;
+
+ private:
+  int parameter(const char* name) const;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* statement_ = nullptr;
+};

@@ -3,15 +3,17 @@
 #include <QTest>
 
 #include "app/Mainform.h"
-#include "app/glyphs.h"
-#include "controls/FlatButton.h"
+#include "app/frameless.h"
+#include "base/glyphs.h"
+#include "controls/flat_button.h"
 #include "donations/frm_donations.h"
-#include "fixtures.h"
+#include "gui_fixtures.h"
 #include "sale/frm_sale.h"
 #include "settings/f_settings.h"
+#include "store/settings_store.h"
 
 namespace {
-class MainformTest : public DataFolderTest {
+class MainformTest : public DialogsTest {
  protected:
   std::unique_ptr<Tf_AppForm> Start() {
     auto form = std::make_unique<Tf_AppForm>();
@@ -37,7 +39,7 @@ TEST(ResizeHitTest, EdgesAndCornersWithinTenPixels) {
       {{891, 500}, hit::kRight},      {{890, 790}, hit::kClient},      {{500, 500}, hit::kClient},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ResizeHitTest(c.at, outer, hit::kClient), c.expected) << c.at.x() << "," << c.at.y();
+    EXPECT_EQ(resizeHitTest(c.at, outer, hit::kClient), c.expected) << c.at.x() << "," << c.at.y();
 }
 
 TEST_F(MainformTest, FirstStartCreatesTheDatabaseAndSaysSoOnce) {
@@ -45,10 +47,10 @@ TEST_F(MainformTest, FirstStartCreatesTheDatabaseAndSaysSoOnce) {
     auto form = Start();
     EXPECT_EQ(recorder_.messages, QStringList({"Utworzono bazę danych."}));
     EXPECT_TRUE(QFileInfo::exists(DatabaseFile));
-    EXPECT_TRUE(form->BCButtonFocus3->isVisible());
-    EXPECT_TRUE(form->BCButtonFocus5->isVisible());
-    EXPECT_TRUE(form->BCButtonFocus7->isVisible());
-    EXPECT_EQ(form->ScrollBox1->widget(), nullptr);
+    EXPECT_TRUE(form->ui.BCButtonFocus3->isVisible());
+    EXPECT_TRUE(form->ui.BCButtonFocus5->isVisible());
+    EXPECT_TRUE(form->ui.BCButtonFocus7->isVisible());
+    EXPECT_EQ(form->ui.ScrollBox1->widget(), nullptr);
     EXPECT_EQ(form->windowTitle(), "Quillmoor :: Tallyrook");
     EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
   }
@@ -64,33 +66,33 @@ TEST_F(MainformTest, ModuleButtonsShowOnlyForExactlyOne) {
   for (const char* value : values) {
     WriteSetting(value, "Modules_Sale");
     WriteSetting(value, "Modules_Donation");
-    DbConnection->Close();
+    DbConnection->close();
     auto form = Start();
     const bool on = QString(value) == "1";
-    EXPECT_EQ(form->BCButtonFocus3->isVisible(), on) << '"' << value << '"';
-    EXPECT_EQ(form->BCButtonFocus5->isVisible(), on) << '"' << value << '"';
-    EXPECT_TRUE(form->BCButtonFocus7->isVisible());
+    EXPECT_EQ(form->ui.BCButtonFocus3->isVisible(), on) << '"' << value << '"';
+    EXPECT_EQ(form->ui.BCButtonFocus5->isVisible(), on) << '"' << value << '"';
+    EXPECT_TRUE(form->ui.BCButtonFocus7->isVisible());
   }
 }
 
 TEST_F(MainformTest, ModuleButtonsRebuildTheirFrame) {
   auto form = Start();
-  QTest::mouseClick(form->BCButtonFocus3, Qt::LeftButton);
+  QTest::mouseClick(form->ui.BCButtonFocus3, Qt::LeftButton);
   QPointer<TFrame_Sale> first = form->SaleFrame;
   ASSERT_TRUE(first);
-  EXPECT_EQ(form->ScrollBox1->widget(), first.data());
-  QTest::mouseClick(form->BCButtonFocus3, Qt::LeftButton);
+  EXPECT_EQ(form->ui.ScrollBox1->widget(), first.data());
+  QTest::mouseClick(form->ui.BCButtonFocus3, Qt::LeftButton);
   EXPECT_TRUE(first.isNull());
   ASSERT_TRUE(form->SaleFrame);
-  EXPECT_EQ(form->ScrollBox1->widget(), form->SaleFrame.data());
+  EXPECT_EQ(form->ui.ScrollBox1->widget(), form->SaleFrame.data());
 
-  QTest::mouseClick(form->BCButtonFocus5, Qt::LeftButton);
+  QTest::mouseClick(form->ui.BCButtonFocus5, Qt::LeftButton);
   EXPECT_TRUE(form->SaleFrame.isNull());
   ASSERT_TRUE(form->DonationsFrame);
-  QTest::mouseClick(form->BCButtonFocus7, Qt::LeftButton);
+  QTest::mouseClick(form->ui.BCButtonFocus7, Qt::LeftButton);
   EXPECT_TRUE(form->DonationsFrame.isNull());
   ASSERT_TRUE(form->SettingsFrame);
-  EXPECT_EQ(form->ScrollBox1->widget(), form->SettingsFrame.data());
+  EXPECT_EQ(form->ui.ScrollBox1->widget(), form->SettingsFrame.data());
   EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join("\n").toStdString();
 }
 
@@ -122,22 +124,22 @@ TEST_F(MainformTest, TitleBarDragsAndIgnoresTheMoveAfterAnAction) {
 
 TEST_F(MainformTest, DoubleClickOnTheBareTitleBarMaximisesAndRestores) {
   auto form = Start();
-  QTest::mouseDClick(form->panel_Top, Qt::LeftButton, {}, QPoint(form->panel_Top->width() / 2 - 40, 10));
-  EXPECT_TRUE(form->IsMaximised());
-  EXPECT_TRUE(SameImage(form->bMaximize->Glyph(), glyphs::ImageList1(3)));
+  QTest::mouseDClick(form->ui.panel_Top, Qt::LeftButton, {}, QPoint(form->ui.panel_Top->width() / 2 - 40, 10));
+  EXPECT_TRUE(form->isMaximised());
+  EXPECT_TRUE(SameImage(form->ui.bMaximize->glyph(), glyphs::ImageList1(3)));
 
   // The caption button is not the bare title bar.
-  QTest::mouseDClick(form->b_AppTitle, Qt::LeftButton);
-  EXPECT_TRUE(form->IsMaximised());
+  QTest::mouseDClick(form->ui.b_AppTitle, Qt::LeftButton);
+  EXPECT_TRUE(form->isMaximised());
 
-  QTest::mouseClick(form->bMaximize, Qt::LeftButton);
-  EXPECT_FALSE(form->IsMaximised());
-  EXPECT_TRUE(SameImage(form->bMaximize->Glyph(), glyphs::ImageList1(2)));
+  QTest::mouseClick(form->ui.bMaximize, Qt::LeftButton);
+  EXPECT_FALSE(form->isMaximised());
+  EXPECT_TRUE(SameImage(form->ui.bMaximize->glyph(), glyphs::ImageList1(2)));
 }
 
 TEST_F(MainformTest, CloseButtonClosesTheWindow) {
   auto form = Start();
   ASSERT_TRUE(form->isVisible());
-  QTest::mouseClick(form->BCButtonFocus6, Qt::LeftButton);
+  QTest::mouseClick(form->ui.BCButtonFocus6, Qt::LeftButton);
   EXPECT_FALSE(form->isVisible());
 }

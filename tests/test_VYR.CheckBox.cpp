@@ -38,7 +38,7 @@ class ToggleSwitchTest : public ::testing::Test {
     parent_.setAutoFillBackground(true);
     parent_.resize(600, 60);
     box_ = new TVYRCheckbox(&parent_);
-    box_->SetFixedControlHeight(36);
+    box_->setFixedControlHeight(36);
     box_->resize(537, 36);
     box_->SetColorOuter(kTrack);
     box_->SetCheckBoxStyle(TVYRCheckbox::ToogleButton_Left);
@@ -66,7 +66,7 @@ TEST(ToggleSwitchDefaults, ConstructionAndPropertiesByName) {
   // The default limits hold the height at 16 until a form sets its own.
   box->resize(150, 40);
   EXPECT_EQ(box->height(), 16);
-  box->SetFixedControlHeight(36);
+  box->setFixedControlHeight(36);
   box->resize(209, 36);
   EXPECT_EQ(box->size(), QSize(209, 36));
 
@@ -81,7 +81,7 @@ TEST(ToggleSwitchDefaults, ConstructionAndPropertiesByName) {
 }
 
 TEST_F(ToggleSwitchTest, LeftSwitchKnobMovesAlongTheTrack) {
-  QImage off = box_->Render();
+  QImage off = box_->renderImage();
   EXPECT_EQ(At(off, 18, 18), kKnob);
   EXPECT_EQ(At(off, 18 - 11, 18), kKnob);
   EXPECT_EQ(At(off, 18 + 13, 18), kTrack);
@@ -92,7 +92,7 @@ TEST_F(ToggleSwitchTest, LeftSwitchKnobMovesAlongTheTrack) {
   EXPECT_EQ(At(off, 300, 30), kBack);
 
   box_->SetChecked(true);
-  QImage on = box_->Render();
+  QImage on = box_->renderImage();
   EXPECT_EQ(At(on, 56, 18), kKnob);
   EXPECT_EQ(At(on, 18, 18), kTrack);
   // The knob's radius is 12: inside at 11 from the centre, track beyond 13.
@@ -103,7 +103,7 @@ TEST_F(ToggleSwitchTest, LeftSwitchKnobMovesAlongTheTrack) {
 
 TEST_F(ToggleSwitchTest, RightSwitchSitsAtTheRightEdge) {
   box_->SetCheckBoxStyle(TVYRCheckbox::ToogleButton_Right);
-  QImage off = box_->Render();
+  QImage off = box_->renderImage();
   EXPECT_EQ(At(off, 481, 18), kKnob);
   EXPECT_EQ(At(off, 481 - 11, 18), kKnob);
   EXPECT_EQ(At(off, 481 + 13, 18), kTrack);
@@ -112,7 +112,7 @@ TEST_F(ToggleSwitchTest, RightSwitchSitsAtTheRightEdge) {
   EXPECT_EQ(At(off, 462, 18), kBack);
   EXPECT_EQ(At(off, 536, 18), kBack);
   box_->SetChecked(true);
-  QImage on = box_->Render();
+  QImage on = box_->renderImage();
   EXPECT_EQ(At(on, 519, 18), kKnob);
   EXPECT_EQ(At(on, 519 + 11, 18), kKnob);
   EXPECT_EQ(At(on, 519 - 13, 18), kTrack);
@@ -122,7 +122,7 @@ TEST_F(ToggleSwitchTest, RightSwitchSitsAtTheRightEdge) {
 TEST_F(ToggleSwitchTest, CheckboxStyleBoxAndMark) {
   box_->SetCheckBoxStyle(TVYRCheckbox::Checkbox);
   box_->SetColorInner(QColor(250, 250, 250));
-  QImage off = box_->Render();
+  QImage off = box_->renderImage();
   EXPECT_EQ(At(off, 18, 18), QColor(250, 250, 250));
   EXPECT_TRUE(Near(At(off, 6, 18), kTrack, 60)) << Text(At(off, 6, 18));  // outline at x = 6
   EXPECT_EQ(At(off, 3, 18), kBack);
@@ -130,7 +130,7 @@ TEST_F(ToggleSwitchTest, CheckboxStyleBoxAndMark) {
   // The mark runs (8,18) - (14,28) - (28,8); (11,23) and (21,18) lie on it.
   EXPECT_EQ(At(off, 11, 23), QColor(250, 250, 250));
   box_->SetChecked(true);
-  QImage on = box_->Render();
+  QImage on = box_->renderImage();
   EXPECT_TRUE(Near(At(on, 11, 23), kTrack)) << Text(At(on, 11, 23));
   EXPECT_TRUE(Near(At(on, 21, 18), kTrack)) << Text(At(on, 21, 18));
   EXPECT_EQ(At(on, 24, 24), QColor(250, 250, 250));
@@ -139,7 +139,7 @@ TEST_F(ToggleSwitchTest, CheckboxStyleBoxAndMark) {
 TEST_F(ToggleSwitchTest, CaptionStartsAfterTheSwitch) {
   box_->SetCaption(QStringLiteral("Faktura"));
   box_->SetFontColor(Qt::white);
-  const QImage image = box_->Render();
+  const QImage image = box_->renderImage();
   int firstInk = -1;
   for (int x = 0; x < image.width() && firstInk < 0; ++x) {
     if (x <= 72) continue;  // the track
@@ -157,23 +157,23 @@ TEST_F(ToggleSwitchTest, CaptionStartsAfterTheSwitch) {
 TEST_F(ToggleSwitchTest, DisabledKnobIsGreyAndIgnoresClicksAndSpace) {
   box_->SetColorInner(QColor(255, 0, 0));
   box_->setEnabled(false);
-  QImage image = box_->Render();
+  QImage image = box_->renderImage();
   EXPECT_EQ(At(image, 18, 18), kGrey);
   EXPECT_EQ(At(image, 56, 18), kTrack);
 
-  QSignalSpy clicks(box_, &TVYRCheckbox::Click);
+  QSignalSpy clicks(box_, &TVYRCheckbox::clicked);
   QTest::mouseClick(box_, Qt::LeftButton, {}, QPoint(18, 18));
   QTest::keyClick(box_, Qt::Key_Space);
   EXPECT_FALSE(box_->Checked());
   // A click by code still fires Click, and still does not toggle.
-  box_->ClickControl();
+  box_->clickControl();
   EXPECT_EQ(clicks.count(), 1);
   EXPECT_FALSE(box_->Checked());
 }
 
 TEST_F(ToggleSwitchTest, ClickFiresBeforeTheToggleAnywhereInTheControl) {
   std::vector<bool> seen;
-  QObject::connect(box_, &TVYRCheckbox::Click, [&] { seen.push_back(box_->Checked()); });
+  QObject::connect(box_, &TVYRCheckbox::clicked, [&] { seen.push_back(box_->Checked()); });
   QTest::mouseClick(box_, Qt::LeftButton, {}, QPoint(18, 18));
   EXPECT_TRUE(box_->Checked());
   QTest::mouseClick(box_, Qt::LeftButton, {}, QPoint(400, 30));  // the caption area counts
@@ -186,37 +186,37 @@ TEST_F(ToggleSwitchTest, ClickFiresBeforeTheToggleAnywhereInTheControl) {
 }
 
 TEST_F(ToggleSwitchTest, SpaceTogglesWithoutClickAndOtherKeysOnlyRepaint) {
-  QSignalSpy clicks(box_, &TVYRCheckbox::Click);
+  QSignalSpy clicks(box_, &TVYRCheckbox::clicked);
   QTest::keyClick(box_, Qt::Key_Space);
   EXPECT_TRUE(box_->Checked());
   EXPECT_EQ(clicks.count(), 0);
-  const int painted = box_->PaintCount();
+  const int painted = box_->paintCount();
   QTest::keyClick(box_, Qt::Key_A);
   EXPECT_TRUE(box_->Checked());
-  EXPECT_GT(box_->PaintCount(), painted);
+  EXPECT_GT(box_->paintCount(), painted);
 }
 
 TEST_F(ToggleSwitchTest, SettersRepaintAtOnceOnlyWhereTheyShould) {
-  int painted = box_->PaintCount();
+  int painted = box_->paintCount();
   box_->SetChecked(false);  // the current value: repainted all the same
-  EXPECT_EQ(box_->PaintCount(), painted + 1);
-  painted = box_->PaintCount();
+  EXPECT_EQ(box_->paintCount(), painted + 1);
+  painted = box_->paintCount();
   box_->SetColorInner(box_->ColorInner());
   box_->SetColorOuter(box_->ColorOuter());
-  EXPECT_EQ(box_->PaintCount(), painted);
+  EXPECT_EQ(box_->paintCount(), painted);
   box_->SetColorInner(QColor(200, 200, 0));
-  EXPECT_EQ(box_->PaintCount(), painted + 1);
+  EXPECT_EQ(box_->paintCount(), painted + 1);
   box_->SetColorOuter(QColor(10, 10, 10));
-  EXPECT_EQ(box_->PaintCount(), painted + 2);
+  EXPECT_EQ(box_->paintCount(), painted + 2);
   // The style shows at the next paint only.
-  painted = box_->PaintCount();
+  painted = box_->paintCount();
   box_->SetCheckBoxStyle(TVYRCheckbox::Checkbox);
-  EXPECT_EQ(box_->PaintCount(), painted);
+  EXPECT_EQ(box_->paintCount(), painted);
 }
 
 TEST_F(ToggleSwitchTest, DottedFocusFrameOnlyWhileFocused) {
   auto frameDots = [&] {
-    const QImage image = box_->Render();
+    const QImage image = box_->renderImage();
     int dots = 0;
     for (int x = 100; x < 400; ++x) dots += At(image, x, 1) == kTrack;
     return dots;

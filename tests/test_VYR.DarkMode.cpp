@@ -75,8 +75,8 @@ TEST_F(DarkStyleTest, EachKindGetsItsOwnTreatmentInsidePanels) {
   EXPECT_EQ(spinEdit->hasFrame(), spinEditFrame);
   EXPECT_FALSE(spinEdit->testAttribute(Qt::WA_SetPalette));
 
-  EXPECT_TRUE(listOnly_->OwnerDrawn());
-  EXPECT_FALSE(editable_->OwnerDrawn());
+  EXPECT_TRUE(listOnly_->ownerDrawn());
+  EXPECT_FALSE(editable_->ownerDrawn());
 
   EXPECT_EQ(list_->palette().color(QPalette::Base), kDark);
   EXPECT_EQ(list_->palette().color(QPalette::Text), kWhite);
@@ -129,16 +129,16 @@ TEST_F(DarkStyleTest, EditFrameIsDrawnOnTheParentAroundTheEditAndFollowsIt) {
   EXPECT_LT(shot.pixelColor(18, 40).lightness(), 128);
 
   edit_->move(100, 100);
-  ASSERT_NE(edit_->DarkFrame(), nullptr);
-  EXPECT_EQ(edit_->DarkFrame()->geometry(), QRect(98, 98, 154, 28));
+  ASSERT_NE(edit_->darkFrame(), nullptr);
+  EXPECT_EQ(edit_->darkFrame()->geometry(), QRect(98, 98, 154, 28));
   edit_->hide();
-  EXPECT_FALSE(edit_->DarkFrame()->isVisible());
+  EXPECT_FALSE(edit_->darkFrame()->isVisible());
 }
 
 TEST(DarkComboItems, EveryItemWhiteOnDarkSelectedOrNot) {
   TComboBox combo;
   combo.addItems({QStringLiteral("Sztuka"), QStringLiteral("Metr")});
-  combo.MakeOwnerDrawn();
+  combo.makeOwnerDrawn();
   QImage image(200, 30, QImage::Format_RGB32);
   image.fill(Qt::yellow);
   QPainter painter(&image);

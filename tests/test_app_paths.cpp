@@ -5,15 +5,15 @@
 #include <QTextStream>
 #include <csignal>
 
-#include "app/app_paths.h"
-#include "app/errors.h"
+#include "base/app_paths.h"
+#include "base/errors.h"
 #include "fixtures.h"
 
 namespace {
 class AppPathsTest : public DataFolderTest {
  protected:
   void TearDown() override {
-    PdfConverterProgram = QStringLiteral("wkhtmltopdf");
+    pdfConverterProgram = QStringLiteral("wkhtmltopdf");
     DataFolderTest::TearDown();
   }
   // A stand-in converter: a shell script with the given body.
@@ -47,18 +47,18 @@ TEST_F(AppPathsTest, FirstStartCreatesTheFoldersAndNamesTheFile) {
 }
 
 TEST_F(AppPathsTest, MissingConverterFailsWithItsErrorText) {
-  PdfConverterProgram = QStringLiteral("no-such-converter-here");
+  pdfConverterProgram = QStringLiteral("no-such-converter-here");
   try {
     RunPdfConverter("/tmp/a.html", "/tmp/a.pdf");
     FAIL() << "expected an error";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.Text(), QStringLiteral("Failed to execute no-such-converter-here : 2"));
+    EXPECT_EQ(e.text(), QStringLiteral("Failed to execute no-such-converter-here : 2"));
   }
 }
 
 TEST_F(AppPathsTest, PathsWithBlanksReachTheConverterAsOneArgumentEach) {
   const QString out = scripts_.path() + "/args.txt";
-  PdfConverterProgram = Script(QStringLiteral("for a in \"$@\"; do echo \"[$a]\"; done > '%1'").arg(out));
+  pdfConverterProgram = Script(QStringLiteral("for a in \"$@\"; do echo \"[$a]\"; done > '%1'").arg(out));
   RunPdfConverter("/tmp/my docs/r_1_2025.html", "/tmp/my docs/r_1_2025.pdf");
   QFile f(out);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -68,7 +68,7 @@ TEST_F(AppPathsTest, PathsWithBlanksReachTheConverterAsOneArgumentEach) {
 
 TEST_F(AppPathsTest, ConverterThatNeverEndsIsStoppedAndLeavesNoProcess) {
   const QString pidFile = scripts_.path() + "/pid";
-  PdfConverterProgram = Script(QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(pidFile));
+  pdfConverterProgram = Script(QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(pidFile));
   EXPECT_THROW(RunPdfConverter("/tmp/a.html", "/tmp/a.pdf", 500), AppError);
   QFile f(pidFile);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

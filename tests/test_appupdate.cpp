@@ -10,12 +10,15 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/desktop.h"
-#include "app/dialogs.h"
-#include "app/errors.h"
-#include "app/guard.h"
+#include "base/desktop.h"
+#include "base/dialogs.h"
+#include "base/errors.h"
+#include "base/guard.h"
 #include "buildinfo.h"
+#include "feed_samples.h"
 #include "update/appupdate.h"
+
+using namespace feed_samples;
 
 namespace {
 
@@ -23,24 +26,6 @@ const QString kRunning = QStringLiteral("1.0.2510.26");
 constexpr int kTimeoutMs = 400;
 // Room for a loaded machine; a check that ignored the time-out would hang far longer.
 constexpr int kSlackMs = 4000;
-
-QString Platform() {
-  return QString::fromUtf8(buildinfo::kPlatform);
-}
-QString OtherPlatform() {
-  return Platform() == QLatin1String("Win64_x86_64") ? QStringLiteral("Linux_x86_64") : QStringLiteral("Win64_x86_64");
-}
-
-QByteArray Entry(const QString& platform, const QString& address, const QString& version, const QString& notes) {
-  return QStringLiteral("<platform name=\"%1\" url=\"%2\" version=\"%3\">%4</platform>")
-      .arg(platform, address, version, notes)
-      .toUtf8();
-}
-
-QByteArray Feed(const QByteArray& entries, const QByteArray& application = "218") {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<updates>\n  <application id=\"" + application + "\">\n    " +
-         entries + "\n  </application>\n</updates>\n";
-}
 
 QByteArray HttpResponse(int status, const QByteArray& body, const QByteArray& extraHeaders = {}) {
   return "HTTP/1.1 " + QByteArray::number(status) +
@@ -85,11 +70,11 @@ struct Shown {
 class AppUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dialogs::SetRecorder(&recorder_);
-    SetRunningVersion(kRunning);
-    SetFeedTimeoutMs(kTimeoutMs);
-    SetDownloadAddress(QString());
-    previousOpener_ = desktop::SetOpener([this](const QUrl& url) {
+    dialogs::setRecorder(&recorder_);
+    setRunningVersion(kRunning);
+    setFeedTimeoutMs(kTimeoutMs);
+    setDownloadAddress(QString());
+    previousOpener_ = desktop::setOpener([this](const QUrl& url) {
       opened_ << url;
       return true;
     });
@@ -100,19 +85,19 @@ class AppUpdateTest : public ::testing::Test {
     };
   }
   void TearDown() override {
-    dialogs::SetRecorder(nullptr);
-    dialogs::SetParentWindow(nullptr);
-    desktop::SetOpener(previousOpener_);
-    SetFeedUrl(QString());  // as the test main leaves it: no real server
-    SetRunningVersion(QString());
-    SetFeedTimeoutMs(0);
+    dialogs::setRecorder(nullptr);
+    dialogs::setParentWindow(nullptr);
+    desktop::setOpener(previousOpener_);
+    setFeedUrl(QString());  // as the test main leaves it: no real server
+    setRunningVersion(QString());
+    setFeedTimeoutMs(0);
   }
   // The check as the main window runs it, behind the error boundary; returns its duration in ms.
   qint64 RunCheck(const QString& url) {
-    SetFeedUrl(url);
+    setFeedUrl(url);
     QElapsedTimer timer;
     timer.start();
-    RunGuarded([] { CheckForUpdate(218); });
+    runGuarded([] { CheckForUpdate(218); });
     return timer.elapsed();
   }
 
@@ -121,88 +106,6 @@ class AppUpdateTest : public ::testing::Test {
   QList<QUrl> opened_;
   desktop::Opener previousOpener_;
 };
-
-TEST(AppUpdateVersion, FeedIsNewerOnlyWhenItsFirstDifferingFieldIsGreater) {
-  const struct {
-    const char* feed;
-    bool newer;
-  } cases[] = {
-      {"1.0.2511.3", true},     {"1.0.2510.27", true},  {"1.1.0.0", true},      {"2.0.0.0", true},
-      {"1.0.2509.30", false},   {"1.0.2510.26", false}, {"1.0.2510.20", false}, {"0.0.0.0", false},
-      {"0.9.9999.9999", false}, {"1.0.10000.0", true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsNewerVersion(QString::fromLatin1(c.feed), kRunning), c.newer) << c.feed;
-}
-
-TEST(AppUpdateVersion, TextThatIsNotFourIntegerFieldsRaisesAnError) {
-  for (const char* bad : {"", "1.0.2510", "1.0.2510.26.1", "1.0.x.26", "-1.0.0.0", " 1.0.0.0", "1.0.0.0\n", "1..0.0"}) {
-    EXPECT_FALSE(IsVersionText(QString::fromLatin1(bad))) << bad;
-    EXPECT_THROW(IsNewerVersion(QString::fromLatin1(bad), kRunning), AppError) << bad;
-    EXPECT_THROW(IsNewerVersion(kRunning, QString::fromLatin1(bad)), AppError) << bad;
-  }
-}
-
-TEST(AppUpdateFeedReader, ReadsEntriesByNestingAndAttributePosition) {
-  const QString p = Platform();
-  const struct {
-    const char* what;
-    QByteArray body;
-    QString version, address, notes;
-  } cases[] = {
-      {"one matching entry", Feed(Entry(p, "https://a/1", "1.0.2511.3", "Fixes")), "1.0.2511.3", "https://a/1",
-       "Fixes"},
-      {"two matching entries: the second wins",
-       Feed(Entry(p, "https://a/1", "1.0.2511.3", "First") + Entry(p, "https://a/2", "1.0.2512.1", "Second")),
-       "1.0.2512.1", "https://a/2", "Second"},
-      {"an entry with empty content does not replace earlier notes",
-       Feed(Entry(p, "https://a/1", "1.0.2511.3", "First") + Entry(p, "https://a/2", "1.0.2512.1", "")), "1.0.2512.1",
-       "https://a/2", "First"},
-      {"the only entry is empty", Feed(Entry(p, "https://a/1", "1.0.2511.3", "")), "1.0.2511.3", "https://a/1", ""},
-      {"no entry for this platform", Feed(Entry(OtherPlatform(), "https://a/1", "9.0.0.0", "x")), "0.0.0.0", "", ""},
-      {"platform name compared case-sensitively", Feed(Entry(p.toLower(), "https://a/1", "9.0.0.0", "x")), "0.0.0.0",
-       "", ""},
-      {"application number compared as text", Feed(Entry(p, "https://a/1", "9.0.0.0", "x"), "0218"), "0.0.0.0", "", ""},
-      {"other applications are passed over",
-       "<u><a id=\"219\">" + Entry(p, "https://b", "9.0.0.0", "other") + "</a><a id=\"218\">" +
-           Entry(p, "https://a", "1.0.2511.3", "mine") + "</a><a id=\"217\">" + Entry(p, "https://c", "8.0.0.0", "x") +
-           "</a></u>",
-       "1.0.2511.3", "https://a", "mine"},
-      // Element and attribute names mean nothing; only positions do.
-      {"attributes taken by position, not name",
-       "<x><y zeta=\"218\" alpha=\"0\"><q version=\"" + p.toUtf8() +
-           "\" name=\"https://a/pos\" url=\"1.0.2511.3\" a=\"9.9.9.9\" b=\"c\" z=\"d\">n</q></y></x>",
-       "1.0.2511.3", "https://a/pos", "n"},
-      {"unexpected nodes and short entries are skipped",
-       "<u><!-- c --><?pi x?>text<a/><a id=\"218\"><!-- c -->" + Entry(p, "https://a/ok", "1.0.2511.3", "ok") +
-           "<p n=\"" + p.toUtf8() + "\" u=\"https://short\"/>" + Entry(p, "https://bad", "1.0.2512", "three fields") +
-           Entry(p, "https://bad", "1.0.x.1", "not a number") + Entry(p, "https://bad", "", "empty") +
-           "<b><c/></b>text</a></u>",
-       "1.0.2511.3", "https://a/ok", "ok"},
-      {"notes are the entry's text, entities and CDATA decoded, comments left out",
-       Feed("<p a=\"" + p.toUtf8() +
-            "\" b=\"https://a\" c=\"1.0.2511.3\"><!-- x -->Line 1 &amp; &lt;b&gt;\n<![CDATA[<i>2</i>]]></p>"),
-       "1.0.2511.3", "https://a", "Line 1 & <b>\n<i>2</i>"},
-  };
-  for (const auto& c : cases) {
-    const UpdateFeed feed = ParseUpdateFeed(c.body, QStringLiteral("218"), p);
-    EXPECT_EQ(feed.version, c.version) << c.what;
-    EXPECT_EQ(feed.downloadAddress, c.address) << c.what;
-    EXPECT_EQ(feed.releaseNotes, c.notes) << c.what;
-  }
-}
-
-TEST(AppUpdateFeedReader, BodyThatIsNotWellFormedXmlRaisesAnError) {
-  for (const QByteArray& body : {QByteArray("not xml"), QByteArray(""), QByteArray("<u><a id=\"218\"></u>"),
-                                 Feed(Entry(Platform(), "https://a", "1.0.2511.3", "x")) + "<second-root/>"})
-    EXPECT_THROW(ParseUpdateFeed(body, QStringLiteral("218"), Platform()), AppError) << body.constData();
-}
-
-// A well-formed body of deep nesting is not a feed; it must not stall the start.
-TEST(AppUpdateFeedReader, DeeplyNestedBodyIsPassedOverQuickly) {
-  const QByteArray body = Feed(Entry(Platform(), "https://a", "1.0.2511.3", "x") + QByteArray("<n>").repeated(100000) +
-                               QByteArray("</n>").repeated(100000));
-  EXPECT_EQ(ParseUpdateFeed(body, QStringLiteral("218"), Platform()).version, "0.0.0.0");
-}
 
 TEST_F(AppUpdateTest, NewerBuildForThisPlatformShowsTheDialog) {
   const QByteArray feed = Feed(Entry(OtherPlatform(), "https://dl/win", "9.0.0.0", "Windows") +
@@ -213,7 +116,7 @@ TEST_F(AppUpdateTest, NewerBuildForThisPlatformShowsTheDialog) {
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].version, "1.0.2511.3");
   EXPECT_EQ(shown_[0].notes, "Faster <b>start</b>");
-  EXPECT_EQ(DownloadAddress(), "https://dl/linux");
+  EXPECT_EQ(downloadAddress(), "https://dl/linux");
   EXPECT_TRUE(recorder_.errors.isEmpty());
 }
 
@@ -275,7 +178,7 @@ TEST_F(AppUpdateTest, FeedThatIsNotXmlReachesTheErrorBoundary) {
 TEST_F(AppUpdateTest, DialogIsModalFixedAndCentredOverTheMainWindow) {
   QWidget mainWindow;
   mainWindow.setGeometry(200, 150, 1000, 700);
-  dialogs::SetParentWindow(&mainWindow);
+  dialogs::setParentWindow(&mainWindow);
   QDialog* seen = nullptr;
   QRect geometry;
   recorder_.onDialog = [&](QDialog* dialog) {
@@ -311,7 +214,7 @@ TEST_F(AppUpdateTest, DownloadOpensOnlyWebAddressesAndEveryButtonCloses) {
       {"Button_Cancel", "https://quillmoor.pl/dl", false, QDialog::Rejected},
   };
   for (const auto& c : cases) {
-    SetDownloadAddress(QString::fromLatin1(c.address));
+    setDownloadAddress(QString::fromLatin1(c.address));
     opened_.clear();
     int result = -1;
     recorder_.onDialog = [&](QDialog* dialog) {

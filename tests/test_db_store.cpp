@@ -10,9 +10,11 @@
 #include <ctime>
 #include <thread>
 
-#include "app/errors.h"
+#include "base/encodings.h"
+#include "base/errors.h"
 #include "fixtures.h"
-#include "store/encodings.h"
+#include "store/documents_store.h"
+#include "store/settings_store.h"
 
 namespace {
 // A second, independent connection to the file, as another program would see it.
@@ -71,7 +73,7 @@ TEST_F(DbStoreTest, FirstStartCreatesTheSchemaAndSeedRows) {
             QStringList({"Donations.Comment", "sale.Doc_ID"}));
 
   // The next start finds the file and does nothing.
-  ConnectDbObjects(DatabaseFile);
+  connectDbObjects(DatabaseFile);
   EXPECT_EQ(CreateDatabase(), -1);
   EXPECT_EQ(peek.Column("select count(*) from Settings").value(0).toInt(), 5);
 }
@@ -80,11 +82,11 @@ TEST_F(DbStoreTest, FailedCreationLeavesNoHalfBuiltFile) {
   InitAppFolders();
   // A folder where the journal must go makes the first CREATE fail after the file was opened.
   ASSERT_TRUE(QDir().mkpath(DatabaseFile + "-journal"));
-  ConnectDbObjects(DatabaseFile);
+  connectDbObjects(DatabaseFile);
   EXPECT_EQ(CreateDatabase(), 1);
   EXPECT_FALSE(QFileInfo::exists(DatabaseFile));
 
-  ConnectDbObjects(HomePath() + "/no/such/folder/qm_tallyrook.db");
+  connectDbObjects(HomePath() + "/no/such/folder/qm_tallyrook.db");
   EXPECT_EQ(CreateDatabase(), 1);
   EXPECT_FALSE(QFileInfo::exists(HomePath() + "/no/such/folder/qm_tallyrook.db"));
 }
@@ -109,11 +111,11 @@ TEST_F(DbStoreTest, SettingsReadAndWriteByName) {
 
 TEST_F(DbStoreTest, SaleDocumentsGetIdsAndSalesAreLinked) {
   CreateFreshDatabase();
-  DbConnection->ExecuteDirect(
+  DbConnection->executeDirect(
       "INSERT INTO sale (Date,Amount,Quantity,Unit,Amount_Total,Tax,Product,NIP) "
       "VALUES (0,100,1000,'Sztuka',100,0,'Kawa',0)");
-  EXPECT_EQ(AddSaleDocument("Firma\r\n", enc::DateToSeconds(QDate(2025, 4, 2))), 1);
-  EXPECT_EQ(AddSaleDocument("Inna\r\n", enc::DateToSeconds(QDate(2025, 4, 3))), 2);
+  EXPECT_EQ(AddSaleDocument("Firma\r\n", enc::dateToSeconds(QDate(2025, 4, 2))), 1);
+  EXPECT_EQ(AddSaleDocument("Inna\r\n", enc::dateToSeconds(QDate(2025, 4, 3))), 2);
   SetSaleDocument(1, 1);
   SetSaleDocument(1, 2);
   SetSaleDocument(99, 1);  // no such sale: nothing changes
@@ -133,12 +135,12 @@ TEST_F(DbStoreTest, ValuesOutsideThirtyTwoBitsAreRefusedNotWrapped) {
 
 TEST_F(DbStoreTest, DatabaseErrorsCarrySqliteMessage) {
   CreateFreshDatabase();
-  DbQuery->SetSQL("select * from no_such_table");
+  DbQuery->setSql("select * from no_such_table");
   try {
-    DbQuery->Open();
+    DbQuery->open();
     FAIL() << "expected an error";
   } catch (const DbError& e) {
-    EXPECT_TRUE(e.Text().contains("no such table")) << e.what();
+    EXPECT_TRUE(e.text().contains("no such table")) << e.what();
   }
 }
 
@@ -177,9 +179,9 @@ TEST_F(DbStoreTest, SecondCopyWaitsForTheLockInsteadOfFailing) {
 TEST_F(DbStoreTest, AnIdleProgramHoldsNoLockAfterReading) {
   CreateFreshDatabase();
   EXPECT_EQ(ReadSetting("Modules_Sale"), "1");
-  DbQuery->SetSQL("select * from sale_limits");
-  DbQuery->Open();
-  DbQuery->Close();
+  DbQuery->setSql("select * from sale_limits");
+  DbQuery->open();
+  DbQuery->close();
   // Another copy of the program writes at once: nothing here still holds a read lock.
   Peek other(DatabaseFile);
   EXPECT_EQ(other.Rows("BEGIN IMMEDIATE"), QStringList());
@@ -196,19 +198,19 @@ TEST(Encodings, DatesAreMidnightUtcWhateverTheTimeZone) {
   for (const char* zone : {"Pacific/Kiritimati", "America/Los_Angeles", "Europe/Warsaw"}) {
     qputenv("TZ", zone);
     tzset();
-    EXPECT_EQ(enc::DateToSeconds(QDate(2024, 6, 30)), 1719705600) << zone;
-    EXPECT_EQ(enc::SecondsToDateText(1719791999), "2024-06-30") << zone;
-    EXPECT_EQ(enc::DateToSeconds(QDate(2025, 4, 25)), 1745539200) << zone;
+    EXPECT_EQ(enc::dateToSeconds(QDate(2024, 6, 30)), 1719705600) << zone;
+    EXPECT_EQ(enc::secondsToDateText(1719791999), "2024-06-30") << zone;
+    EXPECT_EQ(enc::dateToSeconds(QDate(2025, 4, 25)), 1745539200) << zone;
   }
   if (saved.isEmpty())
     qunsetenv("TZ");
   else
     qputenv("TZ", saved);
   tzset();
-  EXPECT_EQ(enc::SecondsToDateText(-1), "1969-12-31");
-  EXPECT_EQ(enc::SecondsToDate(enc::DateToSeconds(QDate(1901, 12, 14))), QDate(1901, 12, 14));
-  EXPECT_TRUE(enc::FitsInt32(enc::DateToSeconds(QDate(2038, 1, 19))));
-  EXPECT_FALSE(enc::FitsInt32(enc::DateToSeconds(QDate(2038, 1, 20))));
+  EXPECT_EQ(enc::secondsToDateText(-1), "1969-12-31");
+  EXPECT_EQ(enc::secondsToDate(enc::dateToSeconds(QDate(1901, 12, 14))), QDate(1901, 12, 14));
+  EXPECT_TRUE(enc::fitsInt32(enc::dateToSeconds(QDate(2038, 1, 19))));
+  EXPECT_FALSE(enc::fitsInt32(enc::dateToSeconds(QDate(2038, 1, 20))));
 }
 
 TEST(Encodings, NumbersAsListsAndDocumentsShowThem) {
@@ -224,20 +226,20 @@ TEST(Encodings, NumbersAsListsAndDocumentsShowThem) {
       {0.1 + 0.2, "0,3", "0,30"},    {1000000.0, "1000000", "1000000,00"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(enc::GeneralNumber(c.value, pl), QString::fromUtf8(c.general)) << c.value;
-    EXPECT_EQ(enc::FixedNumber(c.value, 2, pl), QString::fromUtf8(c.fixed2)) << c.value;
+    EXPECT_EQ(enc::generalNumber(c.value, pl), QString::fromUtf8(c.general)) << c.value;
+    EXPECT_EQ(enc::fixedNumber(c.value, 2, pl), QString::fromUtf8(c.fixed2)) << c.value;
   }
-  EXPECT_EQ(enc::ToGrosz(4.35), 435);
-  EXPECT_EQ(enc::ToGrosz(1.15), 115);
-  EXPECT_EQ(enc::ToGrosz(0.29), 29);
-  EXPECT_EQ(enc::ToGrosz(-0.005), -1);  // halves away from zero
-  EXPECT_EQ(enc::ToThousandths(1.001), 1001);
-  EXPECT_TRUE(enc::GroszFitsInt32(21474836.47));
-  EXPECT_FALSE(enc::GroszFitsInt32(21474836.48));
-  EXPECT_EQ(enc::WholeGrosz(410.922), 410);
-  EXPECT_EQ(enc::WholeGrosz(-410.922), -410);
-  EXPECT_EQ(enc::ParseNumber("12,5", pl), 12.5);
-  EXPECT_FALSE(enc::ParseNumber("1 234,5", pl).has_value());
-  EXPECT_EQ(enc::ParseWholeNumber("9999999999"), 9999999999LL);
-  EXPECT_FALSE(enc::ParseWholeNumber("12a").has_value());
+  EXPECT_EQ(enc::toGrosz(4.35), 435);
+  EXPECT_EQ(enc::toGrosz(1.15), 115);
+  EXPECT_EQ(enc::toGrosz(0.29), 29);
+  EXPECT_EQ(enc::toGrosz(-0.005), -1);  // halves away from zero
+  EXPECT_EQ(enc::toThousandths(1.001), 1001);
+  EXPECT_TRUE(enc::groszFitsInt32(21474836.47));
+  EXPECT_FALSE(enc::groszFitsInt32(21474836.48));
+  EXPECT_EQ(enc::wholeGrosz(410.922), 410);
+  EXPECT_EQ(enc::wholeGrosz(-410.922), -410);
+  EXPECT_EQ(enc::parseNumber("12,5", pl), 12.5);
+  EXPECT_FALSE(enc::parseNumber("1 234,5", pl).has_value());
+  EXPECT_EQ(enc::parseWholeNumber("9999999999"), 9999999999LL);
+  EXPECT_FALSE(enc::parseWholeNumber("12a").has_value());
 }

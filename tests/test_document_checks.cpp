@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/errors.h"
+#include "base/encodings.h"
+#include "base/errors.h"
+#include "base/memo_text.h"
 #include "fixtures.h"
 #include "sale/document_checks.h"
-#include "store/encodings.h"
 
 namespace {
 
@@ -55,12 +56,9 @@ TEST(DocumentChecks, EachCheckAndTheirOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DocumentCheckResult result = CheckSaleDocument(c.rows, kDocDate, c.memo);
-    EXPECT_EQ(result.messages, c.expected);
-    EXPECT_EQ(result.ok, c.expected.isEmpty());
-    if (!result.ok) {
-      EXPECT_TRUE(result.saleIds.empty());
-    }
+    const Result<DocumentToAssign> result = checkSaleDocument(c.rows, kDocDate, c.memo);
+    EXPECT_EQ(result.messages(), c.expected);
+    EXPECT_EQ(result.ok(), c.expected.isEmpty());
   }
 }
 
@@ -68,49 +66,58 @@ TEST(DocumentChecks, PassingChoiceGivesBuyerTextAndTickedIds) {
   const std::vector<SaleRowText> rows = {Row("12", "2025-04-01", "42", "", true),
                                          Row("11", "2025-04-01", "", "", false),
                                          Row("10", "2025-04-01", "42", "", true)};
-  const DocumentCheckResult result = CheckSaleDocument(rows, kDocDate, kBuyer);
-  ASSERT_TRUE(result.ok);
-  EXPECT_TRUE(result.messages.isEmpty());
-  EXPECT_EQ(result.buyer, QStringLiteral("Jan Kowalski\r\nul. Długa 5, Łódź\r\n"));
-  EXPECT_EQ(result.saleIds, (std::vector<qint64>{12, 10}));
+  const Result<DocumentToAssign> result = checkSaleDocument(rows, kDocDate, kBuyer);
+  ASSERT_TRUE(result.ok());
+  EXPECT_TRUE(result.messages().isEmpty());
+  EXPECT_EQ(result->buyer, QStringLiteral("Jan Kowalski\r\nul. Długa 5, Łódź\r\n"));
+  EXPECT_EQ(result->saleIds, (std::vector<qint64>{12, 10}));
 }
 
 TEST(DocumentChecks, EmptiedDatePickerIsRefusedNotGuessed) {
-  const DocumentCheckResult result = CheckSaleDocument({Row("1", "2025-04-01", "", "", true)}, std::nullopt, kBuyer);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.messages, QStringList{kMsgNoDocumentDate});
-  EXPECT_FALSE(CheckSaleDocument({Row("1", "2025-04-01", "", "", true)}, QDate(), kBuyer).ok);
+  const Result<DocumentToAssign> result =
+      checkSaleDocument({Row("1", "2025-04-01", "", "", true)}, std::nullopt, kBuyer);
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.messages(), QStringList{kMsgNoDocumentDate});
+  EXPECT_FALSE(checkSaleDocument({Row("1", "2025-04-01", "", "", true)}, QDate(), kBuyer).ok());
 }
 
 TEST(DocumentChecks, UnreadableIdIsAnErrorNotALink) {
-  EXPECT_THROW(CheckSaleDocument({Row("x1", "2025-04-01", "", "", true)}, kDocDate, kBuyer), AppError);
-  EXPECT_THROW(CheckSaleDocument({Row("1", "01.04.2025", "", "", true)}, kDocDate, kBuyer), AppError);
+  EXPECT_THROW(checkSaleDocument({Row("x1", "2025-04-01", "", "", true)}, kDocDate, kBuyer), AppError);
+  EXPECT_THROW(checkSaleDocument({Row("1", "01.04.2025", "", "", true)}, kDocDate, kBuyer), AppError);
 }
 
-TEST(DocumentChecks, MemoLinesFollowTheEditsLines) {
-  EXPECT_EQ(MemoLines(QString()), QStringList());
-  EXPECT_EQ(MemoLines(QStringLiteral("a\nb")), (QStringList{"a", "b"}));
-  EXPECT_EQ(MemoLines(QStringLiteral("a\r\nb\r\n")), (QStringList{"a", "b"}));
-  EXPECT_EQ(MemoLines(QStringLiteral("\nb")), (QStringList{"", "b"}));
-  EXPECT_EQ(MemoLines(QStringLiteral("a\n\n")), (QStringList{"a", ""}));
+TEST(MemoText, LinesFollowTheEditsLinesAndStoreWithCrLf) {
+  EXPECT_EQ(memo::lines(QString()), QStringList());
+  EXPECT_EQ(memo::lines(QStringLiteral("a\nb")), (QStringList{"a", "b"}));
+  EXPECT_EQ(memo::lines(QStringLiteral("a\r\nb\r\n")), (QStringList{"a", "b"}));
+  EXPECT_EQ(memo::lines(QStringLiteral("a\rb")), (QStringList{"a", "b"}));
+  EXPECT_EQ(memo::lines(QStringLiteral("\nb")), (QStringList{"", "b"}));
+  EXPECT_EQ(memo::lines(QStringLiteral("a\n\n")), (QStringList{"a", ""}));
+  // Stored and shown again, a text keeps its lines, an empty last line included.
+  for (const char* text : {"", "a", "a\nb", "a\n", "\n\nc"}) {
+    const QString edit = QString::fromLatin1(text);
+    EXPECT_EQ(memo::editText(memo::storedText(edit)), memo::lines(edit).join('\n')) << text;
+  }
+  EXPECT_EQ(memo::storedText(QStringLiteral("a\nb")), QStringLiteral("a\r\nb\r\n"));
+  EXPECT_EQ(memo::storedText(QString()), QString());
 }
 
 class DocumentAssignTest : public DataFolderTest {
  protected:
   qint64 AddSale(const QDate& date) {
-    DbQuery->SetSQL(
+    DbQuery->setSql(
         QStringLiteral("INSERT INTO sale (Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP) "
                        "VALUES (:Date, 1000, 1000, 'Sztuka', 1000, 'zw', 'Kawa', 0)"));
-    DbQuery->BindInt64(QStringLiteral("Date"), enc::DateToSeconds(date));
-    DbQuery->ExecSQL();
-    DbTransaction->Commit();
+    DbQuery->bindInt64(QStringLiteral("Date"), enc::dateToSeconds(date));
+    DbQuery->exec();
+    DbTransaction->commit();
     return Scalar(QStringLiteral("select max(id) from sale"));
   }
   qint64 Scalar(const QString& sql) {
-    DbQuery->SetSQL(sql);
-    DbQuery->Open();
-    const qint64 value = DbQuery->IsNull(0) ? -1 : DbQuery->AsInt64(0);
-    DbQuery->Close();
+    DbQuery->setSql(sql);
+    DbQuery->open();
+    const qint64 value = DbQuery->isNull(0) ? -1 : DbQuery->asInt64(0);
+    DbQuery->close();
     return value;
   }
   std::vector<SaleRowText> ListRows(const std::vector<qint64>& ids, const std::vector<bool>& ticks) {
@@ -121,34 +128,34 @@ class DocumentAssignTest : public DataFolderTest {
   }
 };
 
-TEST_F(DocumentAssignTest, ThreeTickedSalesGetOneNewDocument) {
+TEST_F(DocumentAssignTest, TickedSalesGetOneNewDocument) {
   CreateFreshDatabase();
   std::vector<qint64> ids;
   for (int i = 0; i < 4; ++i) ids.push_back(AddSale(QDate(2025, 4, 1)));
-  const std::optional<int> id = ConfirmCheckAndAssign(ListRows(ids, {true, false, true, true}), kDocDate, kBuyer);
-  ASSERT_TRUE(id.has_value());
-  EXPECT_EQ(recorder_.questions, QStringList{kAssignQuestion});
-  EXPECT_TRUE(recorder_.messages.isEmpty());
+  const Result<DocumentToAssign> checked =
+      checkSaleDocument(ListRows(ids, {true, false, true, true}), kDocDate, kBuyer);
+  ASSERT_TRUE(checked.ok());
+  const int id = assignSaleDocument(*checked, kDocDate);
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sale_document")), 1);
-  EXPECT_EQ(Scalar(QStringLiteral("select Date from sale_document")), enc::DateToSeconds(kDocDate));
-  DbQuery->SetSQL(QStringLiteral("select Buyer from sale_document"));
-  DbQuery->Open();
-  EXPECT_EQ(DbQuery->AsText(0), QStringLiteral("Jan Kowalski\r\nul. Długa 5, Łódź\r\n"));
-  DbQuery->Close();
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sale where Doc_ID = %1").arg(*id)), 3);
+  EXPECT_EQ(Scalar(QStringLiteral("select Date from sale_document")), enc::dateToSeconds(kDocDate));
+  DbQuery->setSql(QStringLiteral("select Buyer from sale_document"));
+  DbQuery->open();
+  EXPECT_EQ(DbQuery->asText(0), QStringLiteral("Jan Kowalski\r\nul. Długa 5, Łódź\r\n"));
+  DbQuery->close();
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sale where Doc_ID = %1").arg(id)), 3);
   EXPECT_EQ(Scalar(QStringLiteral("select Doc_ID from sale where id = %1").arg(ids[1])), -1);
 }
 
-TEST_F(DocumentAssignTest, NoAnswerOrFailedCheckStoresNothing) {
+TEST_F(DocumentAssignTest, AFailedLinkStoresNeitherTheDocumentNorAnyLink) {
   CreateFreshDatabase();
-  const std::vector<qint64> ids{AddSale(QDate(2025, 4, 1))};
-  recorder_.answers = {false};
-  EXPECT_FALSE(ConfirmCheckAndAssign(ListRows(ids, {true}), kDocDate, kBuyer).has_value());
-  EXPECT_TRUE(recorder_.messages.isEmpty());
-
-  EXPECT_FALSE(ConfirmCheckAndAssign(ListRows(ids, {false}), kDocDate, {}).has_value());
-  EXPECT_EQ(recorder_.messages, (QStringList{kMsgNoneTicked, kMsgNoBuyer}));
-  EXPECT_EQ(recorder_.questions.size(), 2);
+  const std::vector<qint64> ids{AddSale(QDate(2025, 4, 1)), AddSale(QDate(2025, 4, 1))};
+  // The second id does not fit the 32-bit parameter: the error comes after the first link.
+  DocumentToAssign document{QStringLiteral("Jan\r\n"), {ids[0], 2147483648LL}};
+  EXPECT_THROW(assignSaleDocument(document, kDocDate), DbError);
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sale_document")), 0);
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sale where Doc_ID is not null")), 0);
+  // The failure left no transaction behind: the next assignment is stored as usual.
+  document.saleIds = {ids[1]};
+  const int id = assignSaleDocument(document, kDocDate);
+  EXPECT_EQ(Scalar(QStringLiteral("select Doc_ID from sale where id = %1").arg(ids[1])), id);
 }

@@ -8,23 +8,24 @@
 #include <memory>
 
 #include "app/Mainform.h"
-#include "controls/FlatButton.h"
 #include "controls/VYR.CheckBox.h"
+#include "controls/flat_button.h"
 #include "controls/scaling.h"
 #include "donations/frm_donations.h"
-#include "fixtures.h"
+#include "gui_fixtures.h"
 #include "settings/f_settings.h"
+#include "store/settings_store.h"
 
 namespace {
-class SettingsTest : public DataFolderTest {
+class SettingsTest : public DialogsTest {
  protected:
   void TearDown() override {
     frame_.reset();
-    DataFolderTest::TearDown();
+    DialogsTest::TearDown();
   }
   Tfrm_Settings* Open() {
     frame_ = std::make_unique<Tfrm_Settings>();
-    frame_->resize(Dp(926), Dp(636));
+    frame_->resize(dp(926), dp(636));
     frame_->show();
     frame_->InitSettings();
     return frame_.get();
@@ -40,10 +41,10 @@ class SettingsTest : public DataFolderTest {
 };
 
 // A start of the program on the current data folder, as far as the module buttons go.
-class RestartTest : public DataFolderTest {
+class RestartTest : public DialogsTest {
  protected:
   std::unique_ptr<Tf_AppForm> Start() {
-    if (DbConnection) DbConnection->Close();
+    if (DbConnection) DbConnection->close();
     auto form = std::make_unique<Tf_AppForm>();
     form->show();
     return form;
@@ -77,13 +78,14 @@ TEST_F(SettingsTest, FreshFileShowsTheTwoWorkingSwitchesOnAndApplyRewritesThem) 
     EXPECT_EQ(box->Caption(), d.caption) << d.name;
     EXPECT_EQ(box->CheckBoxStyle(), TVYRCheckbox::ToogleButton_Left) << d.name;
     EXPECT_EQ(box->FontColor(), QColor(Qt::white)) << d.name;
-    EXPECT_EQ(box->size(), QSize(Dp(537), Dp(36))) << d.name;
-    EXPECT_EQ(box->x(), Dp(24)) << d.name;
+    EXPECT_EQ(box->size(), QSize(dp(537), dp(36))) << d.name;
+    EXPECT_EQ(box->x(), dp(24)) << d.name;
     EXPECT_EQ(box->parentWidget()->parentWidget(), frame_->findChild<QGroupBox*>("GroupBox1")) << d.name;
   }
   // In order, below the group box's caption.
   EXPECT_LT(Switch("CheckBox1")->y(), Switch("CheckBox6")->y());
-  EXPECT_GE(Switch("CheckBox1")->mapTo(frame_->GroupBox1, QPoint()).y(), frame_->GroupBox1->fontMetrics().height() - 2);
+  EXPECT_GE(Switch("CheckBox1")->mapTo(frame_->ui.GroupBox1, QPoint()).y(),
+            frame_->ui.GroupBox1->fontMetrics().height() - 2);
   EXPECT_EQ(frame_->findChild<QStackedWidget*>("Notebook1")->currentIndex(), 0);
   EXPECT_EQ(frame_->findChild<QGroupBox*>("GroupBox1")->title(), "Moduły");
   EXPECT_EQ(frame_->findChild<QLabel*>("Label4")->text(), "Po zmianie ustawień zamknij i uruchom ponownie program");
@@ -112,18 +114,18 @@ TEST_F(SettingsTest, AnyStoredValueButOneShowsOffAndIsReplacedOnApply) {
 
 TEST_F(SettingsTest, DonationIsWrittenFirstAndStaysWhenTheSecondWriteFails) {
   CreateFreshDatabase();
-  DbQuery->SetSQL(
+  DbQuery->setSql(
       "CREATE TRIGGER no_sale BEFORE UPDATE ON Settings WHEN NEW.Name = 'Modules_Sale' "
       "BEGIN SELECT RAISE(ABORT, 'zablokowane'); END;");
-  DbQuery->ExecSQL();
-  DbTransaction->Commit();
+  DbQuery->exec();
+  DbTransaction->commit();
   Open();
   QTest::mouseClick(Switch("CheckBox2"), Qt::LeftButton);
   QTest::mouseClick(Switch("CheckBox1"), Qt::LeftButton);
   Apply();
   ASSERT_EQ(recorder_.errors.size(), 1);
   EXPECT_TRUE(recorder_.errors[0].contains("zablokowane")) << recorder_.errors[0].toStdString();
-  DbConnection->Close();
+  DbConnection->close();
   EXPECT_EQ(ReadSetting("Modules_Donation"), "0");
   EXPECT_EQ(ReadSetting("Modules_Sale"), "1");
 }
@@ -133,7 +135,7 @@ TEST_F(SettingsTest, DisabledSwitchesIgnoreClicksAndKeys) {
   Open();
   for (const char* name : {"CheckBox6", "CheckBox7", "CheckBox8"}) {
     TVYRCheckbox* box = Switch(name);
-    QSignalSpy clicks(box, &TVYRCheckbox::Click);
+    QSignalSpy clicks(box, &TVYRCheckbox::clicked);
     QTest::mouseClick(box, Qt::LeftButton);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
@@ -158,23 +160,23 @@ TEST_F(RestartTest, ModuleButtonsFollowTheAppliedSwitchesAtTheNextStartOnly) {
     auto form = Start();
     form->BCButtonFocus7Click();
     ASSERT_TRUE(form->SettingsFrame);
-    const bool saleBefore = form->BCButtonFocus3->isVisible();
-    const bool donationBefore = form->BCButtonFocus5->isVisible();
+    const bool saleBefore = form->ui.BCButtonFocus3->isVisible();
+    const bool donationBefore = form->ui.BCButtonFocus5->isVisible();
     for (auto [name, wanted] : {std::pair{"CheckBox1", s.sale}, std::pair{"CheckBox2", s.donation}}) {
       TVYRCheckbox* box = Switch(*form, name);
       ASSERT_NE(box, nullptr);
       if (box->Checked() != wanted) QTest::mouseClick(box, Qt::LeftButton);
     }
-    QTest::mouseClick(form->SettingsFrame->Button2, Qt::LeftButton);
+    QTest::mouseClick(form->SettingsFrame->ui.Button2, Qt::LeftButton);
     // Nothing changes in the running window.
-    EXPECT_EQ(form->BCButtonFocus3->isVisible(), saleBefore);
-    EXPECT_EQ(form->BCButtonFocus5->isVisible(), donationBefore);
+    EXPECT_EQ(form->ui.BCButtonFocus3->isVisible(), saleBefore);
+    EXPECT_EQ(form->ui.BCButtonFocus5->isVisible(), donationBefore);
     form.reset();
 
     auto restarted = Start();
-    EXPECT_EQ(restarted->BCButtonFocus3->isVisible(), s.sale) << s.sale << s.donation;
-    EXPECT_EQ(restarted->BCButtonFocus5->isVisible(), s.donation) << s.sale << s.donation;
-    EXPECT_TRUE(restarted->BCButtonFocus7->isVisible());
+    EXPECT_EQ(restarted->ui.BCButtonFocus3->isVisible(), s.sale) << s.sale << s.donation;
+    EXPECT_EQ(restarted->ui.BCButtonFocus5->isVisible(), s.donation) << s.sale << s.donation;
+    EXPECT_TRUE(restarted->ui.BCButtonFocus7->isVisible());
   }
   EXPECT_TRUE(recorder_.errors.isEmpty());
 }
@@ -184,22 +186,22 @@ TEST_F(RestartTest, ModuleButtonsOpenAFreshFrameOnEveryPress) {
   form->BCButtonFocus5Click();
   QPointer<TFrame_Donations> donations = form->DonationsFrame;
   ASSERT_TRUE(donations);
-  EXPECT_EQ(form->ScrollBox1->widget(), donations.data());
+  EXPECT_EQ(form->ui.ScrollBox1->widget(), donations.data());
   EXPECT_EQ(donations->findChild<QStackedWidget*>("Notebook1")->currentIndex(), 1);
 
   form->BCButtonFocus5Click();
   EXPECT_FALSE(donations);  // the old frame is gone
   ASSERT_TRUE(form->DonationsFrame);
-  EXPECT_EQ(form->ScrollBox1->widget(), form->DonationsFrame.data());
+  EXPECT_EQ(form->ui.ScrollBox1->widget(), form->DonationsFrame.data());
 
   form->BCButtonFocus7Click();
   QPointer<Tfrm_Settings> settings = form->SettingsFrame;
   ASSERT_TRUE(settings);
   EXPECT_FALSE(form->DonationsFrame);
-  EXPECT_EQ(form->ScrollBox1->widget(), settings.data());
+  EXPECT_EQ(form->ui.ScrollBox1->widget(), settings.data());
   EXPECT_TRUE(settings->findChild<TVYRCheckbox*>("CheckBox2")->Checked());
   form->BCButtonFocus7Click();
   EXPECT_FALSE(settings);
-  EXPECT_EQ(form->ScrollBox1->widget(), form->SettingsFrame.data());
+  EXPECT_EQ(form->ui.ScrollBox1->widget(), form->SettingsFrame.data());
   EXPECT_TRUE(recorder_.errors.isEmpty());
 }

@@ -6,13 +6,13 @@
 #include <QTreeView>
 #include <memory>
 
-#include "controls/DatePicker.h"
-#include "controls/FlatButton.h"
-#include "controls/FloatSpinEdit.h"
+#include "base/encodings.h"
 #include "controls/VYR.DarkMode.h"
+#include "controls/date_picker.h"
+#include "controls/flat_button.h"
+#include "controls/float_spin_edit.h"
 #include "donations/frm_donations.h"
-#include "fixtures.h"
-#include "store/encodings.h"
+#include "gui_fixtures.h"
 
 namespace {
 struct Donation {
@@ -48,29 +48,29 @@ class DonationsTest : public FrameTest<TFrame_Donations> {
 
   // Rows written the way another program would, through the shared connection.
   static void Insert(const Donation& d, bool nullComment = false) {
-    DbQuery->SetSQL(nullComment ? "INSERT INTO Donations (Date,Amount,Name,Mail,Source,Comment) VALUES "
+    DbQuery->setSql(nullComment ? "INSERT INTO Donations (Date,Amount,Name,Mail,Source,Comment) VALUES "
                                   "(:Date,:Amount,:Name,:Mail,:Source,NULL)"
                                 : "INSERT INTO Donations (Date,Amount,Name,Mail,Source,Comment) VALUES "
                                   "(:Date,:Amount,:Name,:Mail,:Source,'')");
-    DbQuery->BindInt64(":Date", enc::DateToSeconds(d.date));
-    DbQuery->BindInt64(":Amount", d.grosz);
-    DbQuery->BindText(":Name", d.name);
-    DbQuery->BindText(":Mail", d.mail);
-    DbQuery->BindText(":Source", d.source);
-    DbQuery->ExecSQL();
-    DbTransaction->Commit();
+    DbQuery->bindInt64(":Date", enc::dateToSeconds(d.date));
+    DbQuery->bindInt64(":Amount", d.grosz);
+    DbQuery->bindText(":Name", d.name);
+    DbQuery->bindText(":Mail", d.mail);
+    DbQuery->bindText(":Source", d.source);
+    DbQuery->exec();
+    DbTransaction->commit();
   }
   static QStringList Stored(const QString& sql) {
     QStringList out;
-    DbQuery->SetSQL(sql);
-    DbQuery->Open();
-    for (; !DbQuery->Eof(); DbQuery->Next()) {
+    DbQuery->setSql(sql);
+    DbQuery->open();
+    for (; !DbQuery->eof(); DbQuery->next()) {
       QStringList cells;
-      for (int i = 0; i < DbQuery->FieldCount(); ++i)
-        cells << (DbQuery->IsNull(i) ? QStringLiteral("<null>") : DbQuery->AsText(i));
+      for (int i = 0; i < DbQuery->fieldCount(); ++i)
+        cells << (DbQuery->isNull(i) ? QStringLiteral("<null>") : DbQuery->asText(i));
       out << cells.join('|');
     }
-    DbQuery->Close();
+    DbQuery->close();
     return out;
   }
 
@@ -101,9 +101,9 @@ TEST_F(DonationsTest, OpensOnTheAddPageWithTheDesignDatesAndTheFullList) {
   Open();
   EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentIndex(), 1);
   EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentWidget(), W<QWidget>("Page2"));
-  EXPECT_EQ(W<DatePicker>("Dt_NewDate")->Date(), QDate(2025, 3, 25));
-  EXPECT_EQ(W<DatePicker>("Dt_From")->Date(), QDate(2025, 1, 1));
-  EXPECT_EQ(W<DatePicker>("DT_To")->Date(), QDate(2025, 3, 25));
+  EXPECT_EQ(W<DatePicker>("Dt_NewDate")->selectedDate(), QDate(2025, 3, 25));
+  EXPECT_EQ(W<DatePicker>("Dt_From")->selectedDate(), QDate(2025, 1, 1));
+  EXPECT_EQ(W<DatePicker>("DT_To")->selectedDate(), QDate(2025, 3, 25));
   EXPECT_EQ(W<FloatSpinEdit>("FSE_AmountFrom")->value(), 0.0);
   EXPECT_EQ(W<FloatSpinEdit>("FSE_AmountTo")->value(), 999999.0);
   EXPECT_EQ(W<FloatSpinEdit>("FSE_NewAmount")->value(), 0.0);
@@ -150,7 +150,7 @@ TEST_F(DonationsTest, AddPageStoresTypedValuesAndReloadsTheFullList) {
     Type("FSE_NewAmount", c.typed);
     Click("Button1");
   }
-  const qint64 day = enc::DateToSeconds(QDate(2025, 3, 25));
+  const qint64 day = enc::dateToSeconds(QDate(2025, 3, 25));
   EXPECT_EQ(Stored("select Date, Amount, Name, Mail, Source, Comment from Donations where id > 1 order by id"),
             QStringList({QString("%1|115| Anna |anna@example.pl|Zbiórka|").arg(day),
                          QString("%1|29| Anna |anna@example.pl|Zbiórka|").arg(day),
@@ -211,8 +211,8 @@ TEST_F(DonationsTest, TextPatternsAreLikePatterns) {
 TEST_F(DonationsTest, StartAfterEndFindsNothing) {
   Insert({QDate(2025, 2, 1), 100, "luty"});
   Open();
-  W<DatePicker>("Dt_From")->SetDate(QDate(2025, 3, 25));
-  W<DatePicker>("DT_To")->SetDate(QDate(2025, 1, 1));
+  W<DatePicker>("Dt_From")->setSelectedDate(QDate(2025, 3, 25));
+  W<DatePicker>("DT_To")->setSelectedDate(QDate(2025, 1, 1));
   Click("Button2");
   EXPECT_TRUE(ListRows().isEmpty());
   EXPECT_TRUE(recorder_.messages.isEmpty());
@@ -223,8 +223,8 @@ TEST_F(DonationsTest, ToolbarSwitchesPagesAndSzukajOnlySetsTheEndDateToToday) {
   Open();
   Click("BCButtonFocus6");
   EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentIndex(), 0);
-  EXPECT_EQ(W<DatePicker>("DT_To")->Date(), QDate::currentDate());
-  EXPECT_EQ(W<DatePicker>("Dt_From")->Date(), QDate(2025, 1, 1));
+  EXPECT_EQ(W<DatePicker>("DT_To")->selectedDate(), QDate::currentDate());
+  EXPECT_EQ(W<DatePicker>("Dt_From")->selectedDate(), QDate(2025, 1, 1));
   EXPECT_EQ(ListColumn(3), QStringList({"poza zakresem"}));  // no search ran
   Click("BCButtonFocus5");
   EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentIndex(), 1);
@@ -249,11 +249,11 @@ TEST_F(DonationsTest, AddRefusesWhatTheStoreCannotHold) {
   for (const Case& c : cases) {
     recorder_.messages.clear();
     if (c.date) {
-      picker->SetDate(*c.date);
+      picker->setSelectedDate(*c.date);
     } else {
       picker->setFocus();
       QTest::keyClick(picker, Qt::Key_N);
-      ASSERT_TRUE(picker->IsEmpty());
+      ASSERT_TRUE(picker->isEmpty());
     }
     W<FloatSpinEdit>("FSE_NewAmount")->setValue(c.zloty);
     Click("Button1");
@@ -263,10 +263,10 @@ TEST_F(DonationsTest, AddRefusesWhatTheStoreCannotHold) {
   }
   // The ends themselves are storable.
   recorder_.messages.clear();
-  picker->SetDate(QDate(2038, 1, 19));
+  picker->setSelectedDate(QDate(2038, 1, 19));
   W<FloatSpinEdit>("FSE_NewAmount")->setValue(21474836.47);
   Click("Button1");
-  picker->SetDate(QDate(1901, 12, 14));
+  picker->setSelectedDate(QDate(1901, 12, 14));
   W<FloatSpinEdit>("FSE_NewAmount")->setValue(-21474836.48);
   Click("Button1");
   EXPECT_TRUE(recorder_.messages.isEmpty());
@@ -282,14 +282,14 @@ TEST_F(DonationsTest, SearchRefusesWhatTheStoreCannotHoldAndKeepsTheList) {
   auto* to = W<DatePicker>("DT_To");
   from->setFocus();
   QTest::keyClick(from, Qt::Key_N);
-  ASSERT_TRUE(from->IsEmpty());
+  ASSERT_TRUE(from->isEmpty());
   Click("Button2");
   EXPECT_EQ(recorder_.messages.size(), 1);
   EXPECT_EQ(ListColumn(3), QStringList({"bez zmian"}));
 
   recorder_.messages.clear();
-  from->SetDate(QDate(2025, 1, 1));
-  to->SetDate(QDate(9999, 12, 31));
+  from->setSelectedDate(QDate(2025, 1, 1));
+  to->setSelectedDate(QDate(9999, 12, 31));
   W<FloatSpinEdit>("FSE_AmountTo")->setValue(1e8);
   Click("Button2");
   EXPECT_EQ(recorder_.messages.size(), 2);

@@ -11,10 +11,11 @@
 #include <functional>
 #include <memory>
 
-#include "controls/DatePicker.h"
 #include "controls/VYR.CheckBox.h"
-#include "fixtures.h"
+#include "controls/date_picker.h"
+#include "gui_fixtures.h"
 #include "sale/frm_sale.h"
+#include "store/settings_store.h"
 
 namespace {
 class SaleFrameTest : public FrameTest<TFrame_Sale> {
@@ -37,7 +38,7 @@ class SaleFrameTest : public FrameTest<TFrame_Sale> {
       e->insert(text);
   }
   void SetValue(const char* name, double v) { W<QDoubleSpinBox>(name)->setValue(v); }
-  void SetDate(const char* name, const QDate& d) { W<DatePicker>(name)->SetDate(d); }
+  void SetDate(const char* name, const QDate& d) { W<DatePicker>(name)->setSelectedDate(d); }
   int Page() { return W<QStackedWidget>("Notebook1")->currentIndex(); }
 
   // Records a sale through the entry page.
@@ -71,7 +72,7 @@ class SaleFrameTest : public FrameTest<TFrame_Sale> {
   }
   QStringList StoredRows(const QString& sql) {
     QStringList out;
-    QSqlQuery q(DbConnection->Database());
+    QSqlQuery q(DbConnection->database());
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
     while (q.next()) {
       QStringList cells;
@@ -88,10 +89,10 @@ TEST_F(SaleFrameTest, OpensOnTheEntryPageWithItsInitialValues) {
   OpenFrame();
   const QDate today = QDate::currentDate();
   EXPECT_EQ(Page(), 1);
-  EXPECT_EQ(W<DatePicker>("Dt_NewDate")->Date(), today);
-  EXPECT_EQ(W<DatePicker>("Dt_Doc")->Date(), today);
-  EXPECT_EQ(W<DatePicker>("DT_To")->Date(), today);
-  EXPECT_EQ(W<DatePicker>("Dt_From")->Date(), QDate(2025, 1, 1));
+  EXPECT_EQ(W<DatePicker>("Dt_NewDate")->selectedDate(), today);
+  EXPECT_EQ(W<DatePicker>("Dt_Doc")->selectedDate(), today);
+  EXPECT_EQ(W<DatePicker>("DT_To")->selectedDate(), today);
+  EXPECT_EQ(W<DatePicker>("Dt_From")->selectedDate(), QDate(2025, 1, 1));
   EXPECT_EQ(W<QDoubleSpinBox>("FSE_NewAmount")->value(), 0.0);
   EXPECT_EQ(W<QDoubleSpinBox>("SP_Quantity")->value(), 0.0);
   EXPECT_EQ(W<QDoubleSpinBox>("FSE_AmountFrom")->value(), 0.0);
@@ -124,7 +125,7 @@ TEST_F(SaleFrameTest, ToolbarSwitchesPagesAndNeverShowsTheTemplatePage) {
   SetDate("DT_To", QDate(2025, 3, 3));
   Click("BCButtonFocus5");
   Click("BCButtonFocus6");
-  EXPECT_EQ(W<DatePicker>("DT_To")->Date(), QDate::currentDate());
+  EXPECT_EQ(W<DatePicker>("DT_To")->selectedDate(), QDate::currentDate());
 }
 
 TEST_F(SaleFrameTest, RecordsTheKawaSaleInTheStorageEncodings) {
@@ -216,7 +217,7 @@ TEST_F(SaleFrameTest, InputOutsideTheStoreEncodingsIsRefusedWithAMessage) {
     if (c.date.isValid())
       SetDate("Dt_NewDate", c.date);
     else
-      W<DatePicker>("Dt_NewDate")->Clear();
+      W<DatePicker>("Dt_NewDate")->clearDate();
     SetValue("FSE_NewAmount", c.price);
     SetValue("SP_Quantity", c.quantity);
     Type("Edit_NewProduct", "Kawa");
@@ -299,12 +300,9 @@ TEST_F(SaleFrameTest, BadSearchInputSearchesNothing) {
   ASSERT_EQ(List()->rowCount(), 0);
 
   const std::function<void()> spoil[] = {
-      [&] { W<DatePicker>("Dt_From")->Clear(); },
-      [&] { W<DatePicker>("DT_To")->Clear(); },
-      [&] { W<QLineEdit>("Edit_SearchNip")->setText("12 3"); },
-      [&] { SetValue("FSE_AmountTo", 21474836.48); },
-      [&] { SetValue("FSE_AmountFrom", -30000000); },
-      [&] { SetDate("DT_To", QDate(2040, 1, 1)); },
+      [&] { W<DatePicker>("Dt_From")->clearDate(); },           [&] { W<DatePicker>("DT_To")->clearDate(); },
+      [&] { W<QLineEdit>("Edit_SearchNip")->setText("12 3"); }, [&] { SetValue("FSE_AmountTo", 21474836.48); },
+      [&] { SetValue("FSE_AmountFrom", -30000000); },           [&] { SetDate("DT_To", QDate(2040, 1, 1)); },
   };
   for (size_t i = 0; i < std::size(spoil); ++i) {
     recorder_.messages.clear();
@@ -346,7 +344,7 @@ TEST_F(SaleFrameTest, SumsTheListedTotalsWithTwoDecimals) {
 
 TEST_F(SaleFrameTest, LimitsListedNewestFirstOnce) {
   {
-    QSqlQuery q(DbConnection->Database());
+    QSqlQuery q(DbConnection->database());
     ASSERT_TRUE(
         q.exec("INSERT INTO sale_limits (Date_Min, Date_Max, Amount, LimitTime) "
                "VALUES (1640995200, 1672531199, 100000, 2)"));
@@ -404,12 +402,12 @@ TEST_F(SaleFrameTest, SellerDetailsRoundTripWithCrLfLineEnds) {
 TEST_F(SaleFrameTest, SearchRangePickersCarryIntoTheNextPart) {
   OpenFrame();
   auto* from = W<DatePicker>("Dt_From");
-  from->SetDate(QDate(2025, 1, 31));
+  from->setSelectedDate(QDate(2025, 1, 31));
   from->setCurrentSection(QDateTimeEdit::DaySection);
   from->stepBy(1);
-  EXPECT_EQ(from->Date(), QDate(2025, 2, 1));
-  from->SetDate(QDate(2025, 12, 15));
+  EXPECT_EQ(from->selectedDate(), QDate(2025, 2, 1));
+  from->setSelectedDate(QDate(2025, 12, 15));
   from->setCurrentSection(QDateTimeEdit::MonthSection);
   from->stepBy(1);
-  EXPECT_EQ(from->Date(), QDate(2026, 1, 15));
+  EXPECT_EQ(from->selectedDate(), QDate(2026, 1, 15));
 }

@@ -7,22 +7,22 @@
 #include <QTreeView>
 #include <memory>
 
-#include "app/app_paths.h"
-#include "app/desktop.h"
-#include "controls/DatePicker.h"
-#include "fixtures.h"
+#include "base/app_paths.h"
+#include "base/desktop.h"
+#include "base/encodings.h"
+#include "controls/date_picker.h"
+#include "gui_fixtures.h"
 #include "sale/frm_sale.h"
 #include "sale/sales_model.h"
-#include "store/encodings.h"
 
 // The road from recorded sales through an assigned document to its PDF, driven through the frame.
 namespace {
-class SaleDocumentFrameTest : public DataFolderTest {
+class SaleDocumentFrameTest : public DialogsTest {
  protected:
   void SetUp() override {
-    DataFolderTest::SetUp();
+    DialogsTest::SetUp();
     CreateFreshDatabase();
-    previousOpener_ = desktop::SetOpener([this](const QUrl& url) {
+    previousOpener_ = desktop::setOpener([this](const QUrl& url) {
       opened_ << url;
       return true;
     });
@@ -30,30 +30,30 @@ class SaleDocumentFrameTest : public DataFolderTest {
     frame_->resize(1154, 752);
     frame_->show();
     for (const char* product : {"Kawa", "Herbata", "Śruby <M8>"})
-      frame_->InsertSale(enc::DateToSeconds(QDate(2025, 4, 1)), 1250, 2000, 0, 0, QString::fromUtf8(product), "Sztuka");
+      frame_->InsertSale(enc::dateToSeconds(QDate(2025, 4, 1)), 1250, 2000, 0, 0, QString::fromUtf8(product), "Sztuka");
     frame_->InitFrame();
   }
   void TearDown() override {
     frame_.reset();
-    desktop::SetOpener(previousOpener_);
-    DataFolderTest::TearDown();
+    desktop::setOpener(previousOpener_);
+    DialogsTest::TearDown();
   }
-  SalesModel* Model() { return frame_->Sales(); }
+  SalesModel* Model() { return frame_->sales(); }
   int RowOf(const QString& id) {
     for (int r = 0; r < Model()->rowCount(); ++r)
-      if (Model()->CellText(r, SalesModel::ColId) == id) return r;
+      if (Model()->cellText(r, SalesModel::ColId) == id) return r;
     return -1;
   }
-  void Tick(const QString& id) { Model()->SetChecked(RowOf(id), true); }
+  void Tick(const QString& id) { Model()->setChecked(RowOf(id), true); }
   void Assign(const QString& buyer) {
     frame_->BCButtonFocus8Click();
-    frame_->Memo1->setPlainText(buyer);
-    frame_->Dt_Doc->SetDate(QDate(2025, 4, 2));
-    QTest::mouseClick(frame_->Button4, Qt::LeftButton);
+    frame_->ui.Memo1->setPlainText(buyer);
+    frame_->ui.Dt_Doc->setSelectedDate(QDate(2025, 4, 2));
+    QTest::mouseClick(frame_->ui.Button4, Qt::LeftButton);
   }
   void Select(const QString& id) {
-    frame_->ListView2->selectionModel()->select(Model()->index(RowOf(id), 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    frame_->ui.ListView2->selectionModel()->select(Model()->index(RowOf(id), 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
 
   std::unique_ptr<TFrame_Sale> frame_;
@@ -68,8 +68,8 @@ TEST_F(SaleDocumentFrameTest, AnsweringNoStoresNothing) {
   Assign("Firma Sp. z o.o.");
   EXPECT_EQ(recorder_.questions, QStringList({"Sprawdź poprawność danych. Czy chcesz kontynować?"}));
   EXPECT_TRUE(recorder_.messages.isEmpty());
-  EXPECT_EQ(Model()->CellText(RowOf("1"), SalesModel::ColDoc), "");
-  EXPECT_TRUE(Model()->IsChecked(RowOf("1")));
+  EXPECT_EQ(Model()->cellText(RowOf("1"), SalesModel::ColDoc), "");
+  EXPECT_TRUE(Model()->isChecked(RowOf("1")));
 }
 
 TEST_F(SaleDocumentFrameTest, AssignedSalesShowTheDocumentAndRenderToPdf) {
@@ -78,22 +78,22 @@ TEST_F(SaleDocumentFrameTest, AssignedSalesShowTheDocumentAndRenderToPdf) {
   Assign("Firma Sp. z o.o.\nul. Długa 5");
   EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
   EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
-  EXPECT_EQ(Model()->CellText(RowOf("1"), SalesModel::ColDoc), "1");
-  EXPECT_EQ(Model()->CellText(RowOf("2"), SalesModel::ColDoc), "");
-  EXPECT_EQ(Model()->CellText(RowOf("3"), SalesModel::ColDoc), "1");
-  for (int r = 0; r < Model()->rowCount(); ++r) EXPECT_FALSE(Model()->IsChecked(r));
+  EXPECT_EQ(Model()->cellText(RowOf("1"), SalesModel::ColDoc), "1");
+  EXPECT_EQ(Model()->cellText(RowOf("2"), SalesModel::ColDoc), "");
+  EXPECT_EQ(Model()->cellText(RowOf("3"), SalesModel::ColDoc), "1");
+  for (int r = 0; r < Model()->rowCount(); ++r) EXPECT_FALSE(Model()->isChecked(r));
 
   // Nothing selected: the message, no file.
-  QTest::mouseClick(frame_->Button5, Qt::LeftButton);
+  QTest::mouseClick(frame_->ui.Button5, Qt::LeftButton);
   EXPECT_EQ(recorder_.messages, QStringList({"Zaznacz conajmniej 1 transakcję z przypisaną fakturą"}));
   // A sale without a document: the same message.
   Select("2");
-  QTest::mouseClick(frame_->Button5, Qt::LeftButton);
+  QTest::mouseClick(frame_->ui.Button5, Qt::LeftButton);
   EXPECT_EQ(recorder_.messages.size(), 2);
   EXPECT_TRUE(opened_.isEmpty());
 
   Select("3");
-  QTest::mouseClick(frame_->Button5, Qt::LeftButton);
+  QTest::mouseClick(frame_->ui.Button5, Qt::LeftButton);
   ASSERT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
   const QString pdf = DocumentsDir() + "r_1_2025.pdf";
   ASSERT_EQ(opened_, QList<QUrl>({QUrl::fromLocalFile(pdf)}));

@@ -10,12 +10,12 @@
 #include <QTreeView>
 #include <memory>
 
-#include "controls/DatePicker.h"
-#include "fixtures.h"
+#include "base/encodings.h"
+#include "controls/date_picker.h"
+#include "gui_fixtures.h"
 #include "sale/frm_sale.h"
-#include "sale/limit_guard.h"
+#include "sale/income_limits.h"
 #include "sale/limits_page.h"
-#include "store/encodings.h"
 
 namespace {
 class LimitsPageTest : public FrameTest<TFrame_Sale> {
@@ -25,11 +25,11 @@ class LimitsPageTest : public FrameTest<TFrame_Sale> {
     SetToday(QDate(2026, 5, 15));
   }
   void TearDown() override {
-    limits::SetClock(nullptr);
+    limits::setClock(nullptr);
     FrameTest::TearDown();
   }
   void SetToday(const QDate& day) {
-    limits::SetClock([day] { return day; });
+    limits::setClock([day] { return day; });
   }
   void OpenFrame() {
     frame_ = std::make_unique<TFrame_Sale>();
@@ -37,17 +37,17 @@ class LimitsPageTest : public FrameTest<TFrame_Sale> {
     frame_->show();
     frame_->InitFrame();
   }
-  void Sale(const QDate& day, double totalGrosz) { InsertSaleTotal(day, totalGrosz); }
+  void Sale(const QDate& day, double totalGrosz) { insertSaleTotal(day, totalGrosz); }
   void ClearSales() {
-    DbQuery->SetSQL("DELETE FROM sale");
-    DbQuery->ExecSQL();
-    DbTransaction->Commit();
+    DbQuery->setSql("DELETE FROM sale");
+    DbQuery->exec();
+    DbTransaction->commit();
   }
   qint64 Count(const char* table) {
-    DbQuery->SetSQL(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table)));
-    DbQuery->Open();
-    const qint64 n = DbQuery->AsInt64(0);
-    DbQuery->Close();
+    DbQuery->setSql(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table)));
+    DbQuery->open();
+    const qint64 n = DbQuery->asInt64(0);
+    DbQuery->close();
     return n;
   }
   // The text of a label with its no-break spaces read as spaces.
@@ -68,9 +68,9 @@ class LimitsPageTest : public FrameTest<TFrame_Sale> {
                      const QString& period) {
     for (auto [name, date] : {std::pair{"Dt_LimitFrom", from}, std::pair{"Dt_LimitTo", to}}) {
       if (date)
-        W<DatePicker>(name)->SetDate(*date);
+        W<DatePicker>(name)->setSelectedDate(*date);
       else
-        W<DatePicker>(name)->Clear();
+        W<DatePicker>(name)->clearDate();
     }
     W<QDoubleSpinBox>("FSE_LimitAmount")->setValue(amount);
     auto* combo = W<QComboBox>("ComboBox_LimitTime");
@@ -91,11 +91,11 @@ TEST_F(LimitsPageTest, CurrentQuarterLineCountsOnlyItsOwnDays) {
   // Every period from the first seed row to today's quarter, the most recent ones charted.
   auto* page = frame_->findChild<LimitsPage*>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->Periods().size(), 12u + 12u + 2u);
+  EXPECT_EQ(page->periods().size(), 12u + 12u + 2u);
   auto* bars = qobject_cast<QStackedBarSeries*>(W<QChartView>("Chart_Limits")->chart()->series().value(0));
   ASSERT_NE(bars, nullptr);
-  ASSERT_GE(page->ChartedPeriods(), 2);
-  const int last = page->ChartedPeriods() - 1;
+  ASSERT_GE(page->chartedPeriods(), 2);
+  const int last = page->chartedPeriods() - 1;
   EXPECT_DOUBLE_EQ(bars->barSets().at(0)->at(last), 7512.40);     // Q2, within the limit
   EXPECT_DOUBLE_EQ(bars->barSets().at(0)->at(last - 1), 1000.0);  // Q1
 }
@@ -108,11 +108,11 @@ TEST_F(LimitsPageTest, ColoursAtTheThresholds) {
     int barSet;  // the stacked set the bar lands in: 0 within, 1 above 80 %, 2 over
   } cases[] = {
       {865080, "ok", Qt::white, 0},  // exactly 80 % of 10 813,50 zł
-      {865081, "warning", LimitLevelColor(limits::Level::Warning), 1},
-      {1081350, "warning", LimitLevelColor(limits::Level::Warning), 1},  // at the limit is not over it
-      {1081351, "over", LimitLevelColor(limits::Level::Over), 2},
+      {865081, "warning", limitLevelColor(limits::Level::Warning), 1},
+      {1081350, "warning", limitLevelColor(limits::Level::Warning), 1},  // at the limit is not over it
+      {1081351, "over", limitLevelColor(limits::Level::Over), 2},
   };
-  EXPECT_NE(LimitLevelColor(limits::Level::Warning), LimitLevelColor(limits::Level::Over));
+  EXPECT_NE(limitLevelColor(limits::Level::Warning), limitLevelColor(limits::Level::Over));
   OpenFrame();
   for (const Case& c : cases) {
     ClearSales();
@@ -122,7 +122,7 @@ TEST_F(LimitsPageTest, ColoursAtTheThresholds) {
     EXPECT_EQ(Colour("Lbl_CurrentLimit"), c.colour) << c.income;
     auto* bars = qobject_cast<QStackedBarSeries*>(W<QChartView>("Chart_Limits")->chart()->series().value(0));
     ASSERT_NE(bars, nullptr);
-    const int last = frame_->findChild<LimitsPage*>()->ChartedPeriods() - 1;
+    const int last = frame_->findChild<LimitsPage*>()->chartedPeriods() - 1;
     for (int set = 0; set < 3; ++set)
       EXPECT_DOUBLE_EQ(bars->barSets().at(set)->at(last), set == c.barSet ? c.income / 100.0 : 0.0) << c.income;
   }
@@ -132,11 +132,11 @@ TEST_F(LimitsPageTest, LimitAddedThroughTheFormCountsTheNewYearsSales) {
   SetToday(QDate(2027, 2, 1));
   OpenFrame();
   Click("BCButtonFocus9");
-  EXPECT_EQ(Text("Lbl_CurrentLimit"), limits::NoLimitText(QDate(2027, 2, 1)));
+  EXPECT_EQ(Text("Lbl_CurrentLimit"), limits::noLimitText(QDate(2027, 2, 1)));
   EXPECT_EQ(Level("Lbl_CurrentLimit"), "none");
   // The form offers the range after the last limit.
-  EXPECT_EQ(W<DatePicker>("Dt_LimitFrom")->Date(), QDate(2027, 1, 1));
-  EXPECT_EQ(W<DatePicker>("Dt_LimitTo")->Date(), QDate(2027, 12, 31));
+  EXPECT_EQ(W<DatePicker>("Dt_LimitFrom")->selectedDate(), QDate(2027, 1, 1));
+  EXPECT_EQ(W<DatePicker>("Dt_LimitTo")->selectedDate(), QDate(2027, 12, 31));
 
   FillLimitForm(QDate(2027, 1, 1), QDate(2027, 12, 31), 11000, QString::fromUtf8("Kwartał"));
   Click("Button_AddLimit");
@@ -152,7 +152,7 @@ TEST_F(LimitsPageTest, LimitAddedThroughTheFormCountsTheNewYearsSales) {
   // A sale of 2027 entered on the entry page is counted, and "Dodaj" shows no extra message.
   EXPECT_TRUE(Text("Lbl_LimitStatus").isEmpty());
   Click("BCButtonFocus5");
-  W<DatePicker>("Dt_NewDate")->SetDate(QDate(2027, 1, 15));
+  W<DatePicker>("Dt_NewDate")->setSelectedDate(QDate(2027, 1, 15));
   W<QDoubleSpinBox>("FSE_NewAmount")->setValue(9000);
   W<QDoubleSpinBox>("SP_Quantity")->setValue(1);
   W<QLineEdit>("Edit_NewProduct")->setText("Kawa");
@@ -161,7 +161,7 @@ TEST_F(LimitsPageTest, LimitAddedThroughTheFormCountsTheNewYearsSales) {
   EXPECT_EQ(Count("sale"), 1);
   EXPECT_EQ(Text("Lbl_LimitStatus"), QString::fromUtf8("Bieżący kwartał: 9 000,00 zł z 11 000,00 zł (81 %)"));
   EXPECT_EQ(Level("Lbl_LimitStatus"), "warning");
-  EXPECT_EQ(Colour("Lbl_LimitStatus"), LimitLevelColor(limits::Level::Warning));
+  EXPECT_EQ(Colour("Lbl_LimitStatus"), limitLevelColor(limits::Level::Warning));
   Click("BCButtonFocus9");
   EXPECT_EQ(Text("Lbl_CurrentLimit"), Text("Lbl_LimitStatus"));
 }
@@ -179,7 +179,7 @@ TEST_F(LimitsPageTest, EveryRefusalOfTheFormStoresNothing) {
       {QDate(2027, 1, 1), QDate(2027, 3, 31), -5, "Miesiąc", "Podaj kwotę limitu większą od zera."},
       {QDate(2027, 3, 31), QDate(2027, 1, 1), 100, "Miesiąc",
        "Data końcowa nie może być wcześniejsza niż data początkowa."},
-      {std::nullopt, QDate(2027, 3, 31), 100, "Kwartał", "Podaj datę początkową i końcową limitu."},
+      {std::nullopt, QDate(2027, 3, 31), 100, "Kwartał", "Pole „Od” nie zawiera daty. Wybierz datę."},
   };
   OpenFrame();
   Click("BCButtonFocus9");

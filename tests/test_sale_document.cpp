@@ -6,11 +6,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "app/desktop.h"
-#include "app/errors.h"
+#include "base/encodings.h"
+#include "base/errors.h"
 #include "fixtures.h"
 #include "sale/sale_document.h"
-#include "store/encodings.h"
+#include "store/documents_store.h"
+#include "store/settings_store.h"
 
 namespace {
 
@@ -40,11 +41,7 @@ class SaleDocumentTest : public DataFolderTest {
   void SetUp() override {
     DataFolderTest::SetUp();
     ASSERT_TRUE(templates_.isValid());
-    savedConverter_ = PdfConverterProgram;
-    savedOpener_ = desktop::SetOpener([this](const QUrl& url) {
-      opened_ << url;
-      return true;
-    });
+    savedConverter_ = pdfConverterProgram;
     CreateFreshDatabase();
     WriteSetting(QStringLiteral("Firma \"Ala\" Nowak\r\nul. Krótka 1\r\n00-001 Warszawa\r\n"),
                  QStringLiteral("Seller"));
@@ -56,51 +53,48 @@ class SaleDocumentTest : public DataFolderTest {
     AddSale(documentId_, "Kawa", 5, 1000, "Sztuka", 5);
   }
   void TearDown() override {
-    PdfConverterProgram = savedConverter_;
-    desktop::SetOpener(savedOpener_);
-    SetTemplateFolders(std::nullopt);
+    pdfConverterProgram = savedConverter_;
+    setTemplateFolders(std::nullopt);
     DataFolderTest::TearDown();
   }
 
   int AddDocument(const QString& buyer, const QDate& date) {
-    DbQuery->SetSQL(QStringLiteral("INSERT INTO sale_document (Buyer, Date) VALUES (:Buyer, :Date)"));
-    DbQuery->BindText(QStringLiteral("Buyer"), buyer);
-    DbQuery->BindInt64(QStringLiteral("Date"), enc::DateToSeconds(date));
-    DbQuery->ExecSQL();
-    DbTransaction->Commit();
-    DbQuery->SetSQL(QStringLiteral("select max(id) from sale_document"));
-    DbQuery->Open();
-    const int id = static_cast<int>(DbQuery->AsInt64(0));
-    DbQuery->Close();
+    DbQuery->setSql(QStringLiteral("INSERT INTO sale_document (Buyer, Date) VALUES (:Buyer, :Date)"));
+    DbQuery->bindText(QStringLiteral("Buyer"), buyer);
+    DbQuery->bindInt64(QStringLiteral("Date"), enc::dateToSeconds(date));
+    DbQuery->exec();
+    DbTransaction->commit();
+    DbQuery->setSql(QStringLiteral("select max(id) from sale_document"));
+    DbQuery->open();
+    const int id = static_cast<int>(DbQuery->asInt64(0));
+    DbQuery->close();
     return id;
   }
   void AddSale(int documentId, const char* product, qint64 amount, qint64 quantity, const char* unit, qint64 total) {
-    DbQuery->SetSQL(
+    DbQuery->setSql(
         QStringLiteral("INSERT INTO sale (Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID) "
                        "VALUES (:Date, :Amount, :Quantity, :Unit, :Total, 'zw', :Product, 5260250274, :Doc)"));
-    DbQuery->BindInt64(QStringLiteral("Date"), enc::DateToSeconds(QDate(2025, 3, 31)));
-    DbQuery->BindInt64(QStringLiteral("Amount"), amount);
-    DbQuery->BindInt64(QStringLiteral("Quantity"), quantity);
-    DbQuery->BindText(QStringLiteral("Unit"), QString::fromUtf8(unit));
-    DbQuery->BindInt64(QStringLiteral("Total"), total);
-    DbQuery->BindText(QStringLiteral("Product"), QString::fromUtf8(product));
-    DbQuery->BindInt64(QStringLiteral("Doc"), documentId);
-    DbQuery->ExecSQL();
-    DbTransaction->Commit();
+    DbQuery->bindInt64(QStringLiteral("Date"), enc::dateToSeconds(QDate(2025, 3, 31)));
+    DbQuery->bindInt64(QStringLiteral("Amount"), amount);
+    DbQuery->bindInt64(QStringLiteral("Quantity"), quantity);
+    DbQuery->bindText(QStringLiteral("Unit"), QString::fromUtf8(unit));
+    DbQuery->bindInt64(QStringLiteral("Total"), total);
+    DbQuery->bindText(QStringLiteral("Product"), QString::fromUtf8(product));
+    DbQuery->bindInt64(QStringLiteral("Doc"), documentId);
+    DbQuery->exec();
+    DbTransaction->commit();
   }
   QStringList DocumentFiles() const { return QDir(DocumentsDir()).entryList(QDir::Files, QDir::Name); }
 
   QTemporaryDir templates_;
   QString savedConverter_;
-  desktop::Opener savedOpener_;
-  QList<QUrl> opened_;
   int documentId_ = 0;
 };
 
 TEST_F(SaleDocumentTest, DetailRowsAndTotal) {
   const DetailRows three = BuildDetailRows(documentId_);
   EXPECT_EQ(three.rows, kThreeRows);
-  EXPECT_EQ(enc::FixedNumber(three.total, 2), QStringLiteral("12,55"));
+  EXPECT_EQ(enc::fixedNumber(three.total, 2), QStringLiteral("12,55"));
 
   const int single = AddDocument(QStringLiteral("B\r\n"), QDate(2025, 5, 1));
   AddSale(single, "Kawa", 1999, 1500, "kg", 2999);
@@ -108,11 +102,11 @@ TEST_F(SaleDocumentTest, DetailRowsAndTotal) {
             QStringLiteral("<tr><td>1</td><td>Kawa</td><td>kg</td><td>1,500</td><td>19,99</td><td>29,99</td></tr>"));
   EXPECT_EQ(BuildDetailRows(999).rows, QString());
 
-  const SaleDocumentRecord record = ReadSaleDocument(documentId_);
-  EXPECT_TRUE(record.found);
-  EXPECT_EQ(record.buyer, kBuyer);
-  EXPECT_EQ(record.date, enc::DateToSeconds(QDate(2025, 4, 2)));
-  EXPECT_FALSE(ReadSaleDocument(999).found);
+  const std::optional<store::SaleDocumentHeader> record = ReadSaleDocument(documentId_);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->buyer, kBuyer);
+  EXPECT_EQ(record->date, enc::dateToSeconds(QDate(2025, 4, 2)));
+  EXPECT_FALSE(ReadSaleDocument(999).has_value());
 }
 
 // The copying "converter" hands back exactly the HTML that was written.
@@ -134,8 +128,8 @@ TEST_F(SaleDocumentTest, FilledHtmlKeepsBomLineEndsAndEscapesUserText) {
   for (size_t i = 0; i < std::size(lines); ++i) tpl += lines[i] + ends[i];
   WriteBytes(templates_.filePath("r_template.dat"), bom + tpl);
   WriteBytes(templates_.filePath("f_template.dat"), tpl);
-  SetTemplateFolders(QStringList{templates_.path()});
-  PdfConverterProgram = QStringLiteral("cp");
+  setTemplateFolders(QStringList{templates_.path()});
+  pdfConverterProgram = QStringLiteral("cp");
 
   const QString expectedBody = QStringLiteral(
                                    "<html><body>\r\n"
@@ -150,15 +144,14 @@ TEST_F(SaleDocumentTest, FilledHtmlKeepsBomLineEndsAndEscapesUserText) {
                                    .arg(documentId_)
                                    .arg(kThreeRows);
 
-  const QString bill = RenderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), false);
+  const QString bill = renderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), false);
   EXPECT_EQ(bill, DocumentsDir() + QStringLiteral("r_%1_2025.pdf").arg(documentId_));
   EXPECT_EQ(ReadBytes(bill), bom + expectedBody.toUtf8());
 
-  const QString invoice = RenderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), true);
+  const QString invoice = renderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), true);
   EXPECT_EQ(invoice, DocumentsDir() + QStringLiteral("f_%1_2025.pdf").arg(documentId_));
   EXPECT_EQ(ReadBytes(invoice), expectedBody.toUtf8());
 
-  EXPECT_EQ(opened_, (QList<QUrl>{QUrl::fromLocalFile(bill), QUrl::fromLocalFile(invoice)}));
   EXPECT_EQ(DocumentFiles(), (QStringList{QFileInfo(invoice).fileName(), QFileInfo(bill).fileName()}));
 }
 
@@ -167,12 +160,11 @@ TEST_F(SaleDocumentTest, RealConversionWithTheShippedBillTemplate) {
   WriteBytes(expectedPdf, "left from an earlier rendering");
 
   for (int pass = 0; pass < 2; ++pass) {
-    const QString pdf = RenderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), false);
+    const QString pdf = renderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), false);
     ASSERT_EQ(pdf, expectedPdf);
     EXPECT_TRUE(ReadBytes(pdf).startsWith("%PDF"));
     EXPECT_EQ(DocumentFiles(), QStringList{QFileInfo(pdf).fileName()}) << "no HTML may be left";
   }
-  EXPECT_EQ(opened_.size(), 2);
 
   QProcess pdftotext;
   pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), expectedPdf, QStringLiteral("-")});
@@ -186,60 +178,56 @@ TEST_F(SaleDocumentTest, RealConversionWithTheShippedBillTemplate) {
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 }
 
-TEST_F(SaleDocumentTest, FailuresOpenNothingAndLeaveNoHtml) {
+TEST_F(SaleDocumentTest, FailuresLeaveNoHtml) {
   const QString id = QString::number(documentId_);
 
-  PdfConverterProgram = QStringLiteral("tallyrook-no-such-converter");
+  pdfConverterProgram = QStringLiteral("tallyrook-no-such-converter");
   try {
-    RenderSaleDocument(id, QStringLiteral("2025-03-31"), false);
+    renderSaleDocument(id, QStringLiteral("2025-03-31"), false);
     ADD_FAILURE() << "a missing converter must fail";
   } catch (const AppError& e) {
-    EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Failed to execute tallyrook-no-such-converter : "))) << e.what();
+    EXPECT_TRUE(e.text().startsWith(QStringLiteral("Failed to execute tallyrook-no-such-converter : "))) << e.what();
   }
   EXPECT_TRUE(DocumentFiles().isEmpty());
 
   // A converter that ends without writing the PDF; a PDF from an earlier run must not pass for its result.
   WriteBytes(DocumentsDir() + QStringLiteral("r_%1_2025.pdf").arg(documentId_), "%PDF-1.4 stale");
-  PdfConverterProgram = QStringLiteral("true");
+  pdfConverterProgram = QStringLiteral("true");
   try {
-    RenderSaleDocument(id, QStringLiteral("2025-03-31"), false);
+    renderSaleDocument(id, QStringLiteral("2025-03-31"), false);
     ADD_FAILURE() << "a missing PDF must fail";
   } catch (const AppError& e) {
-    EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Nie udało się utworzyć pliku PDF"))) << e.what();
+    EXPECT_TRUE(e.text().startsWith(QStringLiteral("Nie udało się utworzyć pliku PDF"))) << e.what();
   }
   EXPECT_TRUE(DocumentFiles().isEmpty());
 
-  SetTemplateFolders(QStringList{templates_.path()});
+  setTemplateFolders(QStringList{templates_.path()});
   try {
-    RenderSaleDocument(id, QStringLiteral("2025-03-31"), false);
+    renderSaleDocument(id, QStringLiteral("2025-03-31"), false);
     ADD_FAILURE() << "a missing template must fail";
   } catch (const AppError& e) {
-    EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Unable to open file \"r_template.dat\": "))) << e.what();
+    EXPECT_TRUE(e.text().startsWith(QStringLiteral("Unable to open file \"r_template.dat\": "))) << e.what();
   }
-  SetTemplateFolders(std::nullopt);
+  setTemplateFolders(std::nullopt);
 
-  EXPECT_THROW(RenderSaleDocument(QStringLiteral("999"), QStringLiteral("2025-03-31"), false), AppError);
-  EXPECT_TRUE(opened_.isEmpty());
+  EXPECT_THROW(renderSaleDocument(QStringLiteral("999"), QStringLiteral("2025-03-31"), false), AppError);
+  EXPECT_THROW(renderSaleDocument(QString(), QStringLiteral("2025-03-31"), false), AppError);
   EXPECT_TRUE(DocumentFiles().isEmpty());
-  EXPECT_TRUE(recorder_.messages.isEmpty());
-
-  EXPECT_EQ(RenderSaleDocument(QString(), QStringLiteral("2025-03-31"), false), QString());
-  EXPECT_EQ(recorder_.messages, QStringList{kMsgSelectDocumentSale});
 }
 
 TEST(SaleDocumentTemplate, FindsTheFirstFolderHoldingTheFile) {
   QTemporaryDir first, second;
   QFile(second.filePath("r_template.dat")).open(QIODevice::WriteOnly);
-  SetTemplateFolders(QStringList{first.path(), second.path()});
-  EXPECT_EQ(FindTemplateFile(QStringLiteral("r_template.dat")),
+  setTemplateFolders(QStringList{first.path(), second.path()});
+  EXPECT_EQ(findTemplateFile(QStringLiteral("r_template.dat")),
             QFileInfo(second.filePath("r_template.dat")).absoluteFilePath());
   QFile(first.filePath("r_template.dat")).open(QIODevice::WriteOnly);
-  EXPECT_EQ(FindTemplateFile(QStringLiteral("r_template.dat")),
+  EXPECT_EQ(findTemplateFile(QStringLiteral("r_template.dat")),
             QFileInfo(first.filePath("r_template.dat")).absoluteFilePath());
-  EXPECT_EQ(FindTemplateFile(QStringLiteral("f_template.dat")), QString());
-  SetTemplateFolders(std::nullopt);
-  EXPECT_EQ(TemplateFolders().value(0), QDir::currentPath());
+  EXPECT_EQ(findTemplateFile(QStringLiteral("f_template.dat")), QString());
+  setTemplateFolders(std::nullopt);
+  EXPECT_EQ(templateFolders().value(0), QDir::currentPath());
   // The shipped templates are found without any set-up, whatever the current folder.
-  EXPECT_FALSE(FindTemplateFile(QStringLiteral("r_template.dat")).isEmpty());
-  EXPECT_FALSE(FindTemplateFile(QStringLiteral("f_template.dat")).isEmpty());
+  EXPECT_FALSE(findTemplateFile(QStringLiteral("r_template.dat")).isEmpty());
+  EXPECT_FALSE(findTemplateFile(QStringLiteral("f_template.dat")).isEmpty());
 }

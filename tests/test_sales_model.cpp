@@ -1,29 +1,23 @@
 #include <QAbstractItemModelTester>
 #include <QSqlQuery>
 
-#include "fixtures.h"
+#include "base/encodings.h"
+#include "gui_fixtures.h"
 #include "sale/sales_model.h"
 #include "store/db_store.h"
-#include "store/encodings.h"
 
 namespace {
-class SalesModelTest : public DataFolderTest {
+class SalesModelTest : public DialogsTest {
  protected:
   // Inserts a sale row exactly as given, bypassing the frame, so odd stored values can be read back.
   void InsertRaw(const QString& values) {
-    QSqlQuery q(DbConnection->Database());
+    QSqlQuery q(DbConnection->database());
     ASSERT_TRUE(
         q.exec("INSERT INTO sale (id, Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID) "
                "VALUES (" +
                values + ")"));
   }
-  std::vector<SaleRow> ReadAll() {
-    DbQuery->SetSQL("select * from Sale ORDER BY ID Desc;");
-    DbQuery->Open();
-    std::vector<SaleRow> rows = ReadSaleRows(*DbQuery);
-    DbQuery->Close();
-    return rows;
-  }
+  store::SaleList ReadAll() { return store::allSales(); }
   static QStringList Texts(const SalesModel& m, int row) {
     QStringList out;
     for (int c = 0; c < SalesModel::ColumnCount; ++c) out << m.data(m.index(row, c)).toString();
@@ -43,7 +37,7 @@ TEST_F(SalesModelTest, CellTextsOfStoredSales) {
   InsertRaw("4, -86400, 1200, 1, 'Litr', 1.2, 0, 'Mleko', 0, 0");
 
   SalesModel model;
-  model.Reset(ReadAll());
+  model.setSales(ReadAll());
   ASSERT_EQ(model.rowCount(), 4);
   const QStringList expected[] = {
       {"4", "1969-12-31", "12", "0,001", "0,01", "0", "Mleko", "", "0"},
@@ -53,7 +47,7 @@ TEST_F(SalesModelTest, CellTextsOfStoredSales) {
   };
   for (int r = 0; r < 4; ++r) {
     EXPECT_EQ(Texts(model, r), expected[r]) << "row " << r;
-    for (int c = 0; c < SalesModel::ColumnCount; ++c) EXPECT_EQ(model.CellText(r, c), expected[r][c]);
+    for (int c = 0; c < SalesModel::ColumnCount; ++c) EXPECT_EQ(model.cellText(r, c), expected[r][c]);
   }
   EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "ID");
   EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), QString::fromUtf8("Ilość"));
@@ -63,7 +57,7 @@ TEST_F(SalesModelTest, CellTextsOfStoredSales) {
 TEST_F(SalesModelTest, EmptyTableGivesNoRows) {
   CreateFreshDatabase();
   SalesModel model;
-  model.Reset(ReadAll());
+  model.setSales(ReadAll());
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_EQ(model.columnCount(), 9);
 }
@@ -71,9 +65,13 @@ TEST_F(SalesModelTest, EmptyTableGivesNoRows) {
 TEST(SalesModel, CheckMarksOnTheFirstColumnOnlyAndClearedByAReset) {
   SalesModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  std::vector<SaleRow> rows(3);
-  for (int i = 0; i < 3; ++i) rows[i].id = 3 - i;
-  model.Reset(rows);
+  store::SaleList rows;
+  for (int i = 0; i < 3; ++i) {
+    store::SaleRecord r;
+    r.id = 3 - i;
+    rows.append(r, QStringLiteral("Kawa"), QStringLiteral("0"));
+  }
+  model.setSales(rows);
 
   EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable);
   EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
@@ -83,16 +81,16 @@ TEST(SalesModel, CheckMarksOnTheFirstColumnOnlyAndClearedByAReset) {
   EXPECT_TRUE(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
   EXPECT_FALSE(model.setData(model.index(1, 2), Qt::Checked, Qt::CheckStateRole));
   EXPECT_FALSE(model.setData(model.index(2, 0), "x", Qt::EditRole));
-  EXPECT_FALSE(model.IsChecked(0));
-  EXPECT_TRUE(model.IsChecked(1));
+  EXPECT_FALSE(model.isChecked(0));
+  EXPECT_TRUE(model.isChecked(1));
   EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
-  model.SetChecked(1, false);
-  EXPECT_FALSE(model.IsChecked(1));
-  model.SetChecked(2, true);
+  model.setChecked(1, false);
+  EXPECT_FALSE(model.isChecked(1));
+  model.setChecked(2, true);
 
-  model.Reset(rows);
-  EXPECT_FALSE(model.IsChecked(2));
-  model.Clear();
+  model.setSales(rows);
+  EXPECT_FALSE(model.isChecked(2));
+  model.clear();
   EXPECT_EQ(model.rowCount(), 0);
 }
 
@@ -115,21 +113,21 @@ TEST(SalesModel, CellNumbersAreWhatTheTextsReadBack) {
                            1000000000000000LL,
                            4611686014132420LL,
                            -4611686014132420LL};
-  std::vector<SaleRow> rows;
+  store::SaleList rows;
   for (qint64 v : values) {
-    SaleRow r;
+    store::SaleRecord r;
     r.id = v < 0 ? -v : v;
     r.amount = v;
     r.quantity = v;
     r.totalGrosz = v;
-    rows.push_back(r);
+    rows.append(r, QString(), QString());
   }
   SalesModel model;
-  model.Reset(rows);
+  model.setSales(rows);
   for (int i = 0; i < model.rowCount(); ++i)
     for (int c : {SalesModel::ColAmount, SalesModel::ColQuantity, SalesModel::ColTotal}) {
-      const std::optional<double> fromText = enc::ParseNumber(model.CellText(i, c));
-      ASSERT_TRUE(fromText.has_value()) << model.CellText(i, c).toStdString();
-      EXPECT_EQ(model.CellNumber(i, c), *fromText) << values[i] << " column " << c;
+      const std::optional<double> fromText = enc::parseNumber(model.cellText(i, c));
+      ASSERT_TRUE(fromText.has_value()) << model.cellText(i, c).toStdString();
+      EXPECT_EQ(model.cellNumber(i, c), *fromText) << values[i] << " column " << c;
     }
 }

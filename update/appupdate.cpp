@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "app/desktop.h"
-#include "app/dialogs.h"
+#include "base/desktop.h"
+#include "base/dialogs.h"
 #include "buildinfo.h"
 
 namespace {
@@ -38,7 +38,7 @@ bool IsWebAddress(const QUrl& url) {
 }  // namespace
 
 void ShowUpdateDialog(const QString& feedVersion, const QString& releaseNotes) {
-  QWidget* owner = dialogs::ParentWindow();
+  QWidget* owner = dialogs::parentWindow();
   QDialog dialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint);
   dialog.setObjectName(QStringLiteral("UpdateDialog"));
@@ -78,14 +78,14 @@ void ShowUpdateDialog(const QString& feedVersion, const QString& releaseNotes) {
                                   QCoreApplication::translate("appupdate", "Cancel", "appupdate_button_cancel"), 401);
 
   QObject::connect(download, &QPushButton::clicked, &dialog, [&dialog] {
-    const QUrl address(DownloadAddress(), QUrl::StrictMode);
-    if (IsWebAddress(address)) desktop::Open(address);
+    const QUrl address(downloadAddress(), QUrl::StrictMode);
+    if (IsWebAddress(address)) desktop::open(address);
     dialog.accept();
   });
   QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
 
-  dialogs::ExecDialog(&dialog);
+  dialogs::execDialog(&dialog);
 }
 
 void CheckForUpdate(int applicationNumber) {

@@ -10,5 +10,5 @@
 void CheckForUpdate(int applicationNumber);
 
 // The modal "Update" dialog with the version and the release notes (shown as plain text). Its
-// Download button opens DownloadAddress() when that is an http or https address.
+// Download button opens downloadAddress() when that is an http or https address.
 void ShowUpdateDialog(const QString& feedVersion, const QString& releaseNotes);

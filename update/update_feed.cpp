@@ -10,7 +10,7 @@
 #include <QXmlStreamReader>
 #include <optional>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "buildinfo.h"
 
 namespace {
@@ -85,12 +85,12 @@ std::optional<QString> EntryText(const QDomElement& entry) {
 }
 
 QStringList VersionFields(const QString& version) {
-  if (!IsVersionText(version)) throw AppError(QStringLiteral("„%1” nie jest numerem wersji.").arg(version));
+  if (!isVersionText(version)) throw AppError(QStringLiteral("„%1” nie jest numerem wersji.").arg(version));
   return version.split(QLatin1Char('.'));
 }
 }  // namespace
 
-bool IsVersionText(const QString& version) {
+bool isVersionText(const QString& version) {
   static const QRegularExpression pattern(
       QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}\\.[0-9]{1,9}\\.[0-9]{1,9}\\.[0-9]{1,9}")));
   return pattern.match(version).hasMatch();
@@ -108,10 +108,10 @@ bool IsNewerVersion(const QString& feedVersion, const QString& runningVersion) {
 }
 
 bool IsNewerVersion(const QString& feedVersion) {
-  return IsNewerVersion(feedVersion, RunningVersion());
+  return IsNewerVersion(feedVersion, runningVersion());
 }
 
-UpdateFeed ParseUpdateFeed(const QByteArray& body, const QString& applicationNumber, const QString& platformName) {
+UpdateFeed parseUpdateFeed(const QByteArray& body, const QString& applicationNumber, const QString& platformName) {
   UpdateFeed feed;
   const std::optional<QList<ElementInfo>> elements = ScanElements(body);
   if (!elements) return feed;
@@ -144,7 +144,7 @@ UpdateFeed ParseUpdateFeed(const QByteArray& body, const QString& applicationNum
       if (!platformInfo) return feed;
       platformIndex += 1 + platformInfo->descendants;
       const QStringList& values = platformInfo->attributeValues;
-      if (values.size() < 3 || values[0] != platformName || !IsVersionText(values[2])) continue;
+      if (values.size() < 3 || values[0] != platformName || !isVersionText(values[2])) continue;
       if (const std::optional<QString> notes = EntryText(platform.toElement())) feed.releaseNotes = *notes;
       feed.downloadAddress = values[1];
       feed.version = values[2];
@@ -154,13 +154,13 @@ UpdateFeed ParseUpdateFeed(const QByteArray& body, const QString& applicationNum
 }
 
 UpdateFeed ReadUpdateFeed(const QString& applicationNumber, const QString& platformName) {
-  const QString address = FeedUrl();
+  const QString address = feedUrl();
   if (address.isEmpty()) return {};
 
   QNetworkAccessManager manager;
   QNetworkRequest request{QUrl(address)};
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  request.setTransferTimeout(FeedTimeoutMs());
+  request.setTransferTimeout(feedTimeoutMs());
   QNetworkReply* reply = manager.get(request);  // owned by the manager
 
   bool tooLarge = false;
@@ -180,7 +180,7 @@ UpdateFeed ReadUpdateFeed(const QString& applicationNumber, const QString& platf
   QTimer deadline;
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-  deadline.start(FeedTimeoutMs());
+  deadline.start(feedTimeoutMs());
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   deadline.stop();
 
@@ -190,35 +190,35 @@ UpdateFeed ReadUpdateFeed(const QString& applicationNumber, const QString& platf
   const QByteArray body = reply->read(kMaxFeedBytes + 1);
   if (body.size() > kMaxFeedBytes) return {};
 
-  UpdateFeed feed = ParseUpdateFeed(body, applicationNumber, platformName);
+  UpdateFeed feed = parseUpdateFeed(body, applicationNumber, platformName);
   g_downloadAddress = feed.downloadAddress;
   return feed;
 }
 
-QString DownloadAddress() {
+QString downloadAddress() {
   return g_downloadAddress;
 }
-void SetDownloadAddress(const QString& address) {
+void setDownloadAddress(const QString& address) {
   g_downloadAddress = address;
 }
 
-QString FeedUrl() {
+QString feedUrl() {
   return g_feedUrl ? *g_feedUrl : QString::fromUtf8(buildinfo::kFeedUrl);
 }
-void SetFeedUrl(const QString& url) {
+void setFeedUrl(const QString& url) {
   g_feedUrl = url;
 }
 
-QString RunningVersion() {
+QString runningVersion() {
   return g_runningVersion.isEmpty() ? QString::fromLatin1(buildinfo::kVersion) : g_runningVersion;
 }
-void SetRunningVersion(const QString& version) {
+void setRunningVersion(const QString& version) {
   g_runningVersion = version;
 }
 
-int FeedTimeoutMs() {
+int feedTimeoutMs() {
   return g_timeoutMs > 0 ? g_timeoutMs : kDefaultTimeoutMs;
 }
-void SetFeedTimeoutMs(int milliseconds) {
+void setFeedTimeoutMs(int milliseconds) {
   g_timeoutMs = milliseconds;
 }

@@ -22,7 +22,7 @@ UpdateFeed ReadUpdateFeed(const QString& applicationNumber, const QString& platf
 // Reads a feed body: every platform entry of every application entry that matches, in document
 // order, the last one winning. Entries the reader does not expect are skipped. Throws AppError
 // when the body is not well-formed XML.
-UpdateFeed ParseUpdateFeed(const QByteArray& body, const QString& applicationNumber, const QString& platformName);
+UpdateFeed parseUpdateFeed(const QByteArray& body, const QString& applicationNumber, const QString& platformName);
 
 // True when the feed version is ahead of the running version: at the first field that differs,
 // the feed's field is greater. Throws AppError when either is not four integer fields.
@@ -30,18 +30,18 @@ bool IsNewerVersion(const QString& feedVersion);
 bool IsNewerVersion(const QString& feedVersion, const QString& runningVersion);
 
 // True for exactly four dot-separated non-negative integer fields.
-bool IsVersionText(const QString& version);
+bool isVersionText(const QString& version);
 
 // The download address found by the last successful read, used by the dialog's Download button.
-QString DownloadAddress();
-void SetDownloadAddress(const QString& address);
+QString downloadAddress();
+void setDownloadAddress(const QString& address);
 
 // Build settings, replaceable by tests. An empty feed address means no check at all; an empty
 // running version restores the build's own.
-QString FeedUrl();
-void SetFeedUrl(const QString& url);
-QString RunningVersion();
-void SetRunningVersion(const QString& version);
+QString feedUrl();
+void setFeedUrl(const QString& url);
+QString runningVersion();
+void setRunningVersion(const QString& version);
 // How long the whole request may take, in milliseconds; 0 restores the default.
-int FeedTimeoutMs();
-void SetFeedTimeoutMs(int milliseconds);
+int feedTimeoutMs();
+void setFeedTimeoutMs(int milliseconds);

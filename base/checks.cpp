@@ -1,0 +1,65 @@
+#include "base/checks.h"
+
+#include "base/encodings.h"
+
+namespace checks {
+namespace {
+QString dayText(const QDate& day) {
+  return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+}  // namespace
+
+QDate firstStorableDay() {
+  const QDate floor = enc::secondsToDate(enc::kInt32Min);
+  return enc::dateToSeconds(floor) < enc::kInt32Min ? floor.addDays(1) : floor;
+}
+
+QDate lastStorableDay() {
+  return enc::secondsToDate(enc::kInt32Max);
+}
+
+std::optional<qint32> Checker::date(const std::optional<QDate>& day, const QString& field) {
+  if (!day || !day->isValid()) {
+    refuse(QStringLiteral("Pole „%1” nie zawiera daty. Wybierz datę.").arg(field));
+    return std::nullopt;
+  }
+  const qint64 seconds = enc::dateToSeconds(*day);
+  if (!enc::fitsInt32(seconds)) {
+    refuse(QStringLiteral("Data w polu „%1” musi mieścić się w zakresie od %2 do %3.")
+               .arg(field, dayText(firstStorableDay()), dayText(lastStorableDay())));
+    return std::nullopt;
+  }
+  return static_cast<qint32>(seconds);
+}
+
+std::optional<qint32> Checker::dayEnd(const std::optional<QDate>& day, const QString& field) {
+  if (!day || !day->isValid()) return date(day, field);
+  const qint64 seconds = enc::dateToSeconds(*day) + enc::kSecondsPerDay - 1;
+  if (!enc::fitsInt32(enc::dateToSeconds(*day)) || !enc::fitsInt32(seconds)) {
+    // The last whole day that fits ends a day before the last midnight that does.
+    refuse(QStringLiteral("Data w polu „%1” musi mieścić się w zakresie od %2 do %3.")
+               .arg(field, dayText(firstStorableDay()), dayText(lastStorableDay().addDays(-1))));
+    return std::nullopt;
+  }
+  return static_cast<qint32>(seconds);
+}
+
+std::optional<qint32> Checker::grosz(double zloty, const QString& field) {
+  if (!enc::groszFitsInt32(zloty)) {
+    refuse(QStringLiteral("Kwota w polu „%1” musi mieścić się w zakresie od %2 do %3.")
+               .arg(field, enc::fixedNumber(enc::kInt32Min / 100.0, 2), enc::fixedNumber(enc::kInt32Max / 100.0, 2)));
+    return std::nullopt;
+  }
+  return static_cast<qint32>(enc::toGrosz(zloty));
+}
+
+std::optional<qint32> Checker::thousandths(double quantity, const QString& field) {
+  if (!enc::thousandthsFitsInt32(quantity)) {
+    refuse(QStringLiteral("Ilość w polu „%1” musi mieścić się w zakresie od %2 do %3.")
+               .arg(field, enc::fixedNumber(enc::kInt32Min / 1000.0, 3), enc::fixedNumber(enc::kInt32Max / 1000.0, 3)));
+    return std::nullopt;
+  }
+  return static_cast<qint32>(enc::toThousandths(quantity));
+}
+
+}  // namespace checks

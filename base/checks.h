@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "base/result.h"
+
+// Typed values checked against what the store's 32-bit parameters can carry, with one wording
+// for every field: each failed check adds its Polish message, naming the field as it is labelled.
+namespace checks {
+
+// The days whose midnight fits a 32-bit date parameter: 1901-12-14 to 2038-01-19.
+QDate firstStorableDay();
+QDate lastStorableDay();
+
+class Checker {
+ public:
+  // The day's midnight as stored, or nothing (and a message) for no date or one out of range.
+  std::optional<qint32> date(const std::optional<QDate>& day, const QString& field);
+  // The last second of the day, as the limits store a range's end.
+  std::optional<qint32> dayEnd(const std::optional<QDate>& day, const QString& field);
+  // Złoty as grosz, units as thousandths, refused when they do not fit.
+  std::optional<qint32> grosz(double zloty, const QString& field);
+  std::optional<qint32> thousandths(double quantity, const QString& field);
+  void refuse(const QString& message) { messages_ << message; }
+
+  bool ok() const { return messages_.isEmpty(); }
+  const QStringList& messages() const { return messages_; }
+  // The value when every check passed, else the refusal with every message.
+  template <typename T>
+  Result<T> result(T value) const {
+    return ok() ? Result<T>(std::move(value)) : Result<T>::refused(messages_);
+  }
+
+ private:
+  QStringList messages_;
+};
+
+}  // namespace checks

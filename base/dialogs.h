@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Every message the user sees goes through here, so tests can record them and script answers.
+namespace dialogs {
+
+// Polish information message with an OK button.
+void showMessage(const QString& text);
+// Shows each refusal of a check, one box per message in order; true when there was none.
+bool showRefusals(const QStringList& messages);
+// Question with Yes and No; true for Yes.
+bool ask(const QString& caption, const QString& text);
+// The standard error box for errors the running handler did not expect.
+void showError(const QString& text);
+// Runs a dialog modally and returns its result code.
+int execDialog(QDialog* dialog);
+
+// What a test sees instead of modal boxes.
+struct Recorder {
+  QStringList messages;                   // showMessage texts, in order
+  QStringList questions;                  // ask texts, in order
+  QStringList errors;                     // showError texts, in order
+  std::deque<bool> answers;               // scripted answers for ask; Yes when empty
+  std::function<int(QDialog*)> onDialog;  // handles execDialog; 0 (rejected) when unset
+  int dialogCount = 0;
+};
+
+// Installs a recorder (nullptr restores real boxes). The caller keeps it alive.
+void setRecorder(Recorder* recorder);
+Recorder* currentRecorder();
+
+// The window that message boxes are centred over.
+void setParentWindow(QWidget* window);
+QWidget* parentWindow();
+
+}  // namespace dialogs

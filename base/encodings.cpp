@@ -1,0 +1,88 @@
+#include "base/encodings.h"
+
+#include <cmath>
+#include <limits>
+
+namespace enc {
+namespace {
+constexpr qint64 kUnixEpochJulianDay = 2440588;
+
+qint64 floorDiv(qint64 a, qint64 b) {
+  qint64 q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+QLocale ungrouped(const QLocale& locale) {
+  QLocale l = locale;
+  l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
+  return l;
+}
+
+bool roundedFits(double v) {
+  if (!std::isfinite(v)) return false;
+  const double r = std::round(v);
+  return r >= static_cast<double>(kInt32Min) && r <= static_cast<double>(kInt32Max);
+}
+}  // namespace
+
+qint64 dateToSeconds(const QDate& date) {
+  return (date.toJulianDay() - kUnixEpochJulianDay) * kSecondsPerDay;
+}
+
+QDate secondsToDate(qint64 seconds) {
+  return QDate::fromJulianDay(floorDiv(seconds, kSecondsPerDay) + kUnixEpochJulianDay);
+}
+
+QString secondsToDateText(qint64 seconds) {
+  return secondsToDate(seconds).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+qint64 toGrosz(double zloty) {
+  return std::llround(zloty * 100.0);
+}
+qint64 toThousandths(double quantity) {
+  return std::llround(quantity * 1000.0);
+}
+bool groszFitsInt32(double zloty) {
+  return roundedFits(zloty * 100.0);
+}
+bool thousandthsFitsInt32(double quantity) {
+  return roundedFits(quantity * 1000.0);
+}
+
+QString generalNumber(double value, const QLocale& locale) {
+  if (value == 0.0) value = 0.0;  // no "-0"
+  return ungrouped(locale).toString(value, 'g', 15);
+}
+
+QString fixedNumber(double value, int decimals, const QLocale& locale) {
+  QString text = ungrouped(locale).toString(value, 'f', decimals);
+  // printf gives "-0,00" for a tiny negative; a sum of money never shows that.
+  const QString zero = ungrouped(locale).toString(0.0, 'f', decimals);
+  if (text == QLatin1Char('-') + zero) text = zero;
+  return text;
+}
+
+std::optional<double> parseNumber(const QString& text, const QLocale& locale) {
+  bool ok = false;
+  const double v = ungrouped(locale).toDouble(text.trimmed(), &ok);
+  if (!ok) return std::nullopt;
+  return v;
+}
+
+std::optional<qint64> parseWholeNumber(const QString& text) {
+  bool ok = false;
+  const qint64 v = text.toLongLong(&ok, 10);
+  if (!ok) return std::nullopt;
+  return v;
+}
+
+qint64 wholeGrosz(double storedTotal) {
+  const double t = std::trunc(storedTotal);
+  if (t >= 9.2e18 || t <= -9.2e18)
+    return t > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(t);
+}
+
+}  // namespace enc

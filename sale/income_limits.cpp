@@ -1,0 +1,141 @@
+#include "sale/income_limits.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "base/checks.h"
+#include "base/encodings.h"
+#include "store/limits_store.h"
+#include "store/sales_store.h"
+
+namespace limits {
+namespace {
+QDate periodStart(const QDate& day, int limitTime) {
+  const int month = limitTime == 3 ? ((day.month() - 1) / 3) * 3 + 1 : day.month();
+  return QDate(day.year(), month, 1);
+}
+
+// "7 512,40 zł": thousands set apart by a no-break space, also in four-digit amounts.
+QString zloty(double grosz) {
+  QString text = enc::fixedNumber(std::round(grosz) / 100.0, 2);
+  const QString decimal = QLocale().decimalPoint();
+  int end = text.indexOf(decimal);
+  if (end < 0) end = text.size();
+  const int begin = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+  for (int i = end - 3; i > begin; i -= 3) text.insert(i, QChar(0x00A0));
+  return text + QStringLiteral(" zł");
+}
+
+// "7 512,40 zł z 10 813,50 zł (69 %)"
+QString incomeOfLimit(const PeriodIncome& period) {
+  const int percent = period.limit > 0 ? static_cast<int>(std::floor(period.share() * 100.0 + 1e-9)) : 0;
+  return QStringLiteral("%1 z %2 (%3 %)")
+      .arg(zloty(period.income), zloty(static_cast<double>(period.limit)))
+      .arg(percent);
+}
+
+std::function<QDate()>& clockSlot() {
+  static std::function<QDate()> clock;
+  return clock;
+}
+}  // namespace
+
+QDate today() {
+  return clockSlot() ? clockSlot()() : QDate::currentDate();
+}
+
+void setClock(std::function<QDate()> clock) {
+  clockSlot() = std::move(clock);
+}
+
+Level PeriodIncome::state() const {
+  if (limit <= 0) return Level::Ok;
+  const double income_ = std::round(income);
+  if (income_ > static_cast<double>(limit)) return Level::Over;
+  if (income_ * 10.0 > static_cast<double>(limit) * 8.0) return Level::Warning;
+  return Level::Ok;
+}
+
+QString PeriodIncome::label() const {
+  if (limitTime == 3) return QStringLiteral("%1 Q%2").arg(first.year()).arg((first.month() - 1) / 3 + 1);
+  return first.toString(QStringLiteral("yyyy-MM"));
+}
+
+std::vector<PeriodIncome> incomeByPeriod(const QDate& today) {
+  const std::vector<LimitRow> rows = store::allLimits();
+  // Income per sale day; periods then add up their days.
+  const std::map<qint64, double> byDay = store::incomeByDay();
+
+  std::vector<PeriodIncome> periods;
+  for (const LimitRow& row : rows) {
+    if (row.limitTime != 1 && row.limitTime != 3) continue;
+    if (!row.first.isValid() || !row.last.isValid() || row.last < row.first) continue;
+    for (QDate start = periodStart(row.first, row.limitTime); start <= row.last && start <= today;
+         start = start.addMonths(row.limitTime)) {
+      PeriodIncome p;
+      p.first = std::max(start, row.first);
+      p.last = std::min(start.addMonths(row.limitTime).addDays(-1), row.last);
+      p.limitTime = row.limitTime;
+      p.limit = row.amount;
+      const qint64 from = enc::dateToSeconds(p.first);
+      const qint64 to = enc::dateToSeconds(p.last) + enc::kSecondsPerDay - 1;
+      for (auto it = byDay.lower_bound(from); it != byDay.end() && it->first <= to; ++it) p.income += it->second;
+      periods.push_back(p);
+    }
+  }
+  std::sort(periods.begin(), periods.end(),
+            [](const PeriodIncome& a, const PeriodIncome& b) { return a.first < b.first; });
+  return periods;
+}
+
+std::optional<PeriodIncome> currentPeriod(const std::vector<PeriodIncome>& periods, const QDate& today) {
+  for (auto it = periods.rbegin(); it != periods.rend(); ++it)
+    if (it->first <= today && today <= it->last) return *it;
+  return std::nullopt;
+}
+
+QString currentPeriodText(const PeriodIncome& period) {
+  const QString name = period.limitTime == 3 ? QStringLiteral("Bieżący kwartał") : QStringLiteral("Bieżący miesiąc");
+  return name + QStringLiteral(": ") + incomeOfLimit(period);
+}
+
+QString periodText(const PeriodIncome& period) {
+  return period.label() + QStringLiteral(": ") + incomeOfLimit(period);
+}
+
+QString noLimitText(const QDate& today) {
+  return QStringLiteral("Brak limitu przychodu dla dnia %1. Dodaj limit na nowy okres poniżej.")
+      .arg(today.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+Result<Done> addSaleLimit(const std::optional<QDate>& first, const std::optional<QDate>& last,
+                          const std::optional<double>& amountZloty, int limitTime) {
+  checks::Checker check;
+  const std::optional<qint32> from = check.date(first, QStringLiteral("Od"));
+  const std::optional<qint32> to = check.dayEnd(last, QStringLiteral("Do"));
+  if (from && to && *last < *first)
+    check.refuse(QStringLiteral("Data końcowa nie może być wcześniejsza niż data początkowa."));
+  std::optional<qint32> amount;
+  if (!amountZloty || !std::isfinite(*amountZloty) || enc::toGrosz(*amountZloty) <= 0)
+    check.refuse(QStringLiteral("Podaj kwotę limitu większą od zera."));
+  else
+    amount = check.grosz(*amountZloty, QStringLiteral("Kwota"));
+  if (limitTime != 1 && limitTime != 3) check.refuse(QStringLiteral("Wybierz okres limitu: Miesiąc lub Kwartał."));
+  if (!check.ok()) return check.result(Done{});
+
+  for (const LimitRow& row : store::allLimits()) {
+    const qint64 rowFrom = enc::dateToSeconds(row.first);
+    const qint64 rowTo = enc::dateToSeconds(row.last) + enc::kSecondsPerDay - 1;
+    if (*from <= rowTo && rowFrom <= *to)
+      check.refuse(
+          QStringLiteral("Podany okres pokrywa się z istniejącym limitem od %1 do %2.")
+              .arg(row.first.toString(QStringLiteral("yyyy-MM-dd")), row.last.toString(QStringLiteral("yyyy-MM-dd"))));
+  }
+  if (!check.ok()) return check.result(Done{});
+  store::insertLimit(*from, *to, *amount, limitTime);
+  return Done{};
+}
+
+}  // namespace limits

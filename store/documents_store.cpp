@@ -1,0 +1,69 @@
+#include "store/documents_store.h"
+
+#include "base/encodings.h"
+#include "base/errors.h"
+#include "store/db_store.h"
+
+int AddSaleDocument(const QString& buyer, qint64 date) {
+  WriteTransaction transaction;
+  DbQuery->setSql(QStringLiteral("INSERT INTO sale_document (Buyer,Date) VALUES (:Buyer,:Date );"));
+  DbQuery->bindText(QStringLiteral("Buyer"), buyer);
+  DbQuery->bindInt32(QStringLiteral("Date"), date);
+  DbQuery->exec();
+  DbQuery->setSql(QStringLiteral("SELECT last_insert_rowid() AS ID"));
+  DbQuery->open();
+  const qint64 id = DbQuery->valueByName(QStringLiteral("ID")).toLongLong();
+  DbQuery->close();
+  if (!enc::fitsInt32(id)) throw DbError(QStringLiteral("Numer dokumentu %1 jest poza zakresem.").arg(id));
+  transaction.commit();
+  return static_cast<int>(id);
+}
+
+void SetSaleDocument(qint64 saleId, qint64 documentId) {
+  WriteTransaction transaction;
+  DbQuery->setSql(QStringLiteral("Update sale Set Doc_ID=:Data WHERE ID=:ID"));
+  DbQuery->bindInt32(QStringLiteral("Data"), documentId);
+  DbQuery->bindInt32(QStringLiteral("ID"), saleId);
+  DbQuery->exec();
+  transaction.commit();
+}
+
+namespace store {
+
+int assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds) {
+  WriteTransaction transaction;
+  const int documentId = AddSaleDocument(buyer, date);
+  for (qint64 saleId : saleIds) SetSaleDocument(saleId, documentId);
+  transaction.commit();
+  return documentId;
+}
+
+std::optional<SaleDocumentHeader> saleDocument(int id) {
+  DbQuery->setSql(QStringLiteral("select * from sale_document WHERE ID = :ID;"));
+  DbQuery->bindInt32(QStringLiteral("ID"), id);
+  DbQuery->open();
+  std::optional<SaleDocumentHeader> header;
+  if (!DbQuery->eof()) {
+    const qint64 date = DbQuery->asInt64(2);
+    const QString buyer = DbQuery->asText(1);
+    DbQuery->close();
+    if (!enc::fitsInt32(date)) throw DbError(QStringLiteral("Data dokumentu %1 jest poza zakresem").arg(date));
+    header = SaleDocumentHeader{buyer, date};
+  }
+  DbQuery->close();
+  return header;
+}
+
+std::vector<DocumentLine> documentLines(int id) {
+  std::vector<DocumentLine> lines;
+  DbQuery->setSql(QStringLiteral("select Product, Amount, Quantity, Unit, Amount_Total from sale WHERE Doc_ID = :ID;"));
+  DbQuery->bindInt32(QStringLiteral("ID"), id);
+  DbQuery->open();
+  for (; !DbQuery->eof(); DbQuery->next())
+    lines.push_back(
+        {DbQuery->asText(0), DbQuery->asInt64(1), DbQuery->asInt64(2), DbQuery->asText(3), DbQuery->asDouble(4)});
+  DbQuery->close();
+  return lines;
+}
+
+}  // namespace store

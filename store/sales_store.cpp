@@ -1,0 +1,131 @@
+#include "store/sales_store.h"
+
+#include <limits>
+
+#include "base/encodings.h"
+#include "base/errors.h"
+#include "store/db_store.h"
+
+namespace store {
+
+QString SaleList::product(size_t i) const {
+  const qsizetype begin = records_[i].productOffset;
+  const qsizetype end = i + 1 < records_.size() ? records_[i + 1].productOffset : products_.size();
+  return QString::fromUtf8(products_.constData() + begin, end - begin);
+}
+
+quint16 SaleList::taxIndex(std::string_view taxUtf8) {
+  // Nearly every sale has the same tax text: the last one found is tried first.
+  if (!records_.empty()) {
+    const quint16 last = records_.back().tax;
+    if (std::string_view(taxBytes_[last].constData(), taxBytes_[last].size()) == taxUtf8) return last;
+  }
+  for (size_t t = 0; t < taxBytes_.size(); ++t)
+    if (std::string_view(taxBytes_[t].constData(), taxBytes_[t].size()) == taxUtf8) return static_cast<quint16>(t);
+  if (taxBytes_.size() > std::numeric_limits<quint16>::max())
+    throw AppError(QStringLiteral("Zbyt wiele różnych wartości w kolumnie Vat."));
+  taxBytes_.emplace_back(taxUtf8.data(), static_cast<qsizetype>(taxUtf8.size()));
+  taxes_.push_back(QString::fromUtf8(taxBytes_.back()));
+  return static_cast<quint16>(taxBytes_.size() - 1);
+}
+
+void SaleList::append(SaleRecord record, std::string_view productUtf8, std::string_view taxUtf8) {
+  if (products_.size() + static_cast<qsizetype>(productUtf8.size()) > std::numeric_limits<quint32>::max())
+    throw AppError(QStringLiteral("Lista sprzedaży jest zbyt duża."));
+  record.productOffset = static_cast<quint32>(products_.size());
+  record.tax = taxIndex(taxUtf8);
+  products_.append(productUtf8.data(), static_cast<qsizetype>(productUtf8.size()));
+  records_.push_back(record);
+}
+
+void SaleList::append(SaleRecord record, const QString& product, const QString& tax) {
+  const QByteArray p = product.toUtf8();
+  const QByteArray t = tax.toUtf8();
+  append(record, std::string_view(p.constData(), p.size()), std::string_view(t.constData(), t.size()));
+}
+
+void SaleList::shrinkToFit() {
+  records_.shrink_to_fit();
+  products_.squeeze();
+}
+
+namespace {
+// Reads every row of a "select * from Sale" statement; column names are resolved once.
+SaleList readSales(DirectStatement& statement) {
+  SaleList list;
+  if (!statement.step()) return list;
+  const int cId = statement.column("id"), cDate = statement.column("Date"), cAmount = statement.column("Amount"),
+            cQuantity = statement.column("Quantity"), cTotal = statement.column("Amount_Total"),
+            cTax = statement.column("Tax"), cProduct = statement.column("Product"), cNip = statement.column("NIP"),
+            cDoc = statement.column("Doc_ID");
+  do {
+    SaleRecord r;
+    r.id = statement.int64(cId);
+    r.date = statement.int64(cDate);
+    r.amount = statement.int64(cAmount);
+    r.quantity = statement.int64(cQuantity);
+    // A total written as a floating-point value may keep a fraction of a grosz.
+    r.totalGrosz = statement.isReal(cTotal) ? enc::wholeGrosz(statement.real(cTotal)) : statement.int64(cTotal);
+    r.nip = statement.int64(cNip);
+    r.hasDoc = !statement.isNull(cDoc);
+    if (r.hasDoc) r.docId = statement.int64(cDoc);
+    list.append(r, statement.text(cProduct), statement.text(cTax));
+  } while (statement.step());
+  list.shrinkToFit();
+  return list;
+}
+}  // namespace
+
+SaleList allSales() {
+  DirectStatement statement("select * from Sale ORDER BY ID Desc;");
+  return readSales(statement);
+}
+
+SaleList searchSales(const SaleFilter& filter) {
+  const QString product = filter.product.isEmpty() ? QStringLiteral("%") : filter.product;
+  const bool byNip = filter.nip != 0;
+  DirectStatement statement(
+      byNip ? "select * from Sale WHERE Date BETWEEN :DateFrom AND :DateTo AND Amount BETWEEN :AmountFrom AND "
+              ":AmountTo AND Product like :Product AND Nip like  :Nip ;"
+            : "select * from Sale WHERE Date BETWEEN :DateFrom AND :DateTo AND Amount BETWEEN :AmountFrom AND "
+              ":AmountTo AND Product like :Product ;");
+  if (byNip) statement.bindInt64(":Nip", filter.nip);
+  statement.bindInt32(":DateFrom", filter.dateFrom);
+  statement.bindInt32(":DateTo", filter.dateTo);
+  statement.bindInt32(":AmountFrom", filter.amountFrom);
+  statement.bindInt32(":AmountTo", filter.amountTo);
+  statement.bindText(":Product", product);
+  return readSales(statement);
+}
+
+void insertSale(const NewSale& sale) {
+  WriteTransaction transaction;
+  DbQuery->setSql(
+      QStringLiteral("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
+                     "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );"));
+  DbQuery->bindInt32(QStringLiteral("Date"), sale.date);
+  DbQuery->bindInt32(QStringLiteral("Amount"), sale.amount);
+  DbQuery->bindInt32(QStringLiteral("Quantity"), sale.quantity);
+  // Not rounded: the column keeps a fraction of a grosz, the readers drop it.
+  DbQuery->bindDouble(QStringLiteral("Amount_Total"), static_cast<double>(sale.quantity * sale.amount) / 1000.0);
+  DbQuery->bindInt32(QStringLiteral("Tax"), sale.tax);
+  DbQuery->bindText(QStringLiteral("Product"), sale.product);
+  DbQuery->bindInt64(QStringLiteral("NIP"), sale.nip);
+  DbQuery->bindText(QStringLiteral("Unit"), sale.unit);
+  DbQuery->exec();
+  transaction.commit();
+}
+
+std::map<qint64, double> incomeByDay() {
+  std::map<qint64, double> byDay;
+  DbQuery->setSql(QStringLiteral("SELECT Date, SUM(Amount_Total) FROM sale GROUP BY Date"));
+  DbQuery->open();
+  while (!DbQuery->eof()) {
+    byDay[DbQuery->asInt64(0)] += DbQuery->asDouble(1);
+    DbQuery->next();
+  }
+  DbQuery->close();
+  return byDay;
+}
+
+}  // namespace store

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <map>
+#include <vector>
+
+// The sales of table sale: the list as the program shows it, the search, recording a sale, and
+// the income per day that the limits add up.
+
+namespace store {
+
+// One sale as the list keeps it: the stored values, not their texts.
+struct SaleRecord {
+  qint64 id = 0;
+  qint64 date = 0;        // seconds of the day's midnight, UTC
+  qint64 amount = 0;      // unit price in grosz
+  qint64 quantity = 0;    // thousandths
+  qint64 totalGrosz = 0;  // Amount_Total with a stored fraction of a grosz dropped
+  qint64 nip = 0;         // 0: none
+  qint64 docId = 0;
+  quint32 productOffset = 0;  // where the product's UTF-8 bytes begin in the list's text
+  quint16 tax = 0;            // index into the list's few distinct tax texts
+  bool hasDoc = false;        // Doc_ID is not null
+};
+
+// Many sales at little cost: fixed-size records, every product's bytes packed into one array,
+// each distinct tax text kept once. Texts are made when asked for.
+class SaleList {
+ public:
+  size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+  const SaleRecord& operator[](size_t i) const { return records_[i]; }
+  QString product(size_t i) const;
+  const QString& tax(size_t i) const { return taxes_[records_[i].tax]; }
+
+  void reserve(size_t rows) { records_.reserve(rows); }
+  // Adds a sale; its product and tax are copied into the list's own text.
+  void append(SaleRecord record, std::string_view productUtf8, std::string_view taxUtf8);
+  void append(SaleRecord record, const QString& product, const QString& tax);
+  void shrinkToFit();
+
+ private:
+  quint16 taxIndex(std::string_view taxUtf8);
+  std::vector<SaleRecord> records_;
+  QByteArray products_;
+  std::vector<QString> taxes_;
+  std::vector<QByteArray> taxBytes_;
+};
+
+// The filters of the search; bounds are inclusive, in the storage encodings.
+struct SaleFilter {
+  qint64 dateFrom = 0;
+  qint64 dateTo = 0;
+  qint64 amountFrom = 0;  // unit price, grosz
+  qint64 amountTo = 0;
+  qint64 nip = 0;   // 0: any
+  QString product;  // LIKE pattern; empty: any
+};
+
+// A sale to record, in the storage encodings.
+struct NewSale {
+  qint64 date = 0;
+  qint64 amount = 0;
+  qint64 quantity = 0;
+  qint64 tax = 0;
+  qint64 nip = 0;
+  QString product;
+  QString unit;
+};
+
+// Every sale, newest first.
+SaleList allSales();
+// The sales the filter matches, in the order the database returns them.
+SaleList searchSales(const SaleFilter& filter);
+// Stores the sale; its total is quantity × price ÷ 1000 with a fraction of a grosz kept.
+void insertSale(const NewSale& sale);
+// The sum of the stored totals per sale day (a fraction of a grosz kept), by the day's seconds.
+std::map<qint64, double> incomeByDay();
+
+}  // namespace store

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Named text settings of table Settings.
+
+// The value of the setting, or empty text when it has no row.
+QString ReadSetting(const QString& name);
+// Changes the value of an existing setting; a name without a row changes nothing.
+void WriteSetting(const QString& value, const QString& name);
+
+namespace store {
+// Stores "DBVER", adding its row when a file lacks it.
+void writeSchemaVersion(int version);
+}  // namespace store
