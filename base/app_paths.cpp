@@ -13,13 +13,13 @@ QString DatabaseFile;
 QString pdfConverterProgram = QStringLiteral("wkhtmltopdf");
 
 namespace {
-QString WithSeparator(QString path) {
+QString withSeparator(QString path) {
   if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
   return path;
 }
 
 // The platform's data folder, created when missing; empty when it cannot be had.
-QString PlatformDataDir(bool allUsers) {
+QString platformDataDir(bool allUsers) {
   const QString userDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   QString dir = userDir;
   if (allUsers) {
@@ -38,11 +38,11 @@ QString PlatformDataDir(bool allUsers) {
 }  // namespace
 
 QString GetAppDataDir(bool AllUsers) {
-  QString dir = PlatformDataDir(AllUsers);
+  QString dir = platformDataDir(AllUsers);
   if (dir.isEmpty()) return {};
-  dir = WithSeparator(dir);
-  dir = WithSeparator(dir + QStringLiteral("Quillmoor"));
-  dir = WithSeparator(dir + QStringLiteral("Tallyrook"));
+  dir = withSeparator(dir);
+  dir = withSeparator(dir + QStringLiteral("Quillmoor"));
+  dir = withSeparator(dir + QStringLiteral("Tallyrook"));
   return dir;
 }
 
@@ -51,7 +51,7 @@ QString GetDatabaseFile(bool AllUsers) {
 }
 
 QString DocumentsDir() {
-  return WithSeparator(AppDataDir) + QStringLiteral("Documents/");
+  return withSeparator(AppDataDir) + QStringLiteral("Documents/");
 }
 
 void InitAppFolders() {

@@ -9,7 +9,7 @@
 namespace glyphs {
 namespace {
 
-QPixmap Make(int size, const std::function<void(QPainter&)>& draw) {
+QPixmap make(int size, const std::function<void(QPainter&)>& draw) {
   const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
   QPixmap pm(QSize(size, size) * dpr);
   pm.setDevicePixelRatio(dpr);
@@ -20,14 +20,14 @@ QPixmap Make(int size, const std::function<void(QPainter&)>& draw) {
   return pm;
 }
 
-QPen Pen(qreal width = 1.6) {
+QPen pen(qreal width = 1.6) {
   return QPen(QColor(230, 230, 255), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 }  // namespace
 
 QPixmap ImageList1(int index) {
-  return Make(24, [index](QPainter& p) {
-    p.setPen(Pen(1.4));
+  return make(24, [index](QPainter& p) {
+    p.setPen(pen(1.4));
     switch (index) {
       case 0:
         p.drawLine(QPointF(7, 7), QPointF(17, 17));
@@ -46,8 +46,8 @@ QPixmap ImageList1(int index) {
 }
 
 QPixmap ImageList2(int index) {
-  return Make(24, [index](QPainter& p) {
-    p.setPen(Pen());
+  return make(24, [index](QPainter& p) {
+    p.setPen(pen());
     switch (index) {
       case 0:  // add
         p.drawEllipse(QPointF(12, 12), 8, 8);

@@ -14,18 +14,18 @@ const QColor kDisabledInner(86, 86, 86);
 const int kDefaultHeight = 16;
 const int kDefaultWidth = 150;
 
-QColor Opaque(QColor c) {
+QColor opaque(QColor c) {
   c.setAlpha(255);
   return c;
 }
 
-QRectF Corners(qreal x1, qreal y1, qreal x2, qreal y2) {
+QRectF corners(qreal x1, qreal y1, qreal x2, qreal y2) {
   return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
 }
 
 // Qt puts pixel centres at half-integer coordinates; the geometry below names pixel centres
 // with integers, so every shape is drawn half a pixel further on.
-void FillRoundRect(QPainter& p, const QRectF& r, qreal rx, qreal ry, const QColor& color) {
+void fillRoundRect(QPainter& p, const QRectF& r, qreal rx, qreal ry, const QColor& color) {
   p.setPen(Qt::NoPen);
   p.setBrush(color);
   p.drawRoundedRect(r.translated(0.5, 0.5), rx, ry);
@@ -85,7 +85,7 @@ QImage TVYRCheckbox::renderImage(qreal devicePixelRatio) const {
                QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(devicePixelRatio);
   const QWidget* back = parentWidget() ? parentWidget() : this;
-  image.fill(Opaque(back->palette().color(back->backgroundRole())));
+  image.fill(opaque(back->palette().color(back->backgroundRole())));
 
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -102,9 +102,9 @@ QImage TVYRCheckbox::renderImage(qreal devicePixelRatio) const {
   face.setStyleStrategy(QFont::PreferAntialias);
   p.setFont(face);
 
-  const QColor inner = Opaque(isEnabled() ? colorInner_ : kDisabledInner);
-  const QColor outer = Opaque(colorOuter_);
-  const QColor text = Opaque(fontColor_);
+  const QColor inner = opaque(isEnabled() ? colorInner_ : kDisabledInner);
+  const QColor outer = opaque(colorOuter_);
+  const QColor text = opaque(fontColor_);
   const int half = h / 2;
   const int captionTop = half - fh / 2;
   auto drawCaption = [&](int x) {
@@ -125,8 +125,8 @@ QImage TVYRCheckbox::renderImage(qreal devicePixelRatio) const {
       outline.setJoinStyle(Qt::RoundJoin);
       p.setPen(outline);
       p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(Corners(6, 6, h - 6, h - 6).translated(0.5, 0.5), 4, 4);
-      FillRoundRect(p, Corners(7, 7, h - 7, h - 7), 4, 4, inner);
+      p.drawRoundedRect(corners(6, 6, h - 6, h - 6).translated(0.5, 0.5), 4, 4);
+      fillRoundRect(p, corners(7, 7, h - 7, h - 7), 4, 4, inner);
       if (checked_) {
         QPen mark(outer, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
         p.setPen(mark);
@@ -141,12 +141,12 @@ QImage TVYRCheckbox::renderImage(qreal devicePixelRatio) const {
       break;
     }
     case ToogleButton_Left:
-      FillRoundRect(p, Corners(2, 2, 2 * h, h - 2), half, half, outer);
+      fillRoundRect(p, corners(2, 2, 2 * h, h - 2), half, half, outer);
       fillKnob(checked_ ? 2 * h - half + 2 : half);
       drawCaption(2 * h + 5);
       break;
     case ToogleButton_Right: {
-      FillRoundRect(p, Corners(w - 2, 2, w - 2 * h, h - 2), half, half, outer);
+      fillRoundRect(p, corners(w - 2, 2, w - 2 * h, h - 2), half, half, outer);
       fillKnob(checked_ ? w - h + half : w - 2 * h + half - 2);
       // Measured with the control's own font although the caption is drawn in Arial, so a
       // long caption may stop a little short of (or run into) the 12-pixel gap.
@@ -160,7 +160,7 @@ QImage TVYRCheckbox::renderImage(qreal devicePixelRatio) const {
     QPen dotted(outer, 1, Qt::DotLine, Qt::FlatCap, Qt::BevelJoin);
     p.setPen(dotted);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(Corners(1, 1, w - 1, h - 1).translated(0.5, 0.5));
+    p.drawRect(corners(1, 1, w - 1, h - 1).translated(0.5, 0.5));
   }
   p.end();
   return image;

@@ -27,7 +27,7 @@ const QColor kFrameGap(30, 30, 30);
 
 // Sets colour roles on a widget's own palette; an unchanged palette is not set again, so a
 // second styling pass sends no change events.
-void SetRoles(QWidget* w, std::initializer_list<QPalette::ColorRole> roles, const QColor& color) {
+void setRoles(QWidget* w, std::initializer_list<QPalette::ColorRole> roles, const QColor& color) {
   QPalette p = w->palette();
   bool changed = false;
   for (QPalette::ColorRole role : roles) {
@@ -85,25 +85,25 @@ class DarkComboItemDelegate : public QStyledItemDelegate {
   }
 };
 
-bool IsTreeView(QAbstractItemView* view) {
+bool isTreeView(QAbstractItemView* view) {
   auto* tree = qobject_cast<QTreeView*>(view);
   return tree && tree->rootIsDecorated();
 }
 
-void StyleListView(QAbstractItemView* view) {
-  SetRoles(view, {QPalette::Base, QPalette::Window}, kDarkBackground);
-  SetRoles(view, {QPalette::Text}, kWhite);
+void styleListView(QAbstractItemView* view) {
+  setRoles(view, {QPalette::Base, QPalette::Window}, kDarkBackground);
+  setRoles(view, {QPalette::Text}, kWhite);
   QHeaderView* header = nullptr;
   if (auto* tree = qobject_cast<QTreeView*>(view)) header = tree->header();
   if (auto* table = qobject_cast<QTableView*>(view)) header = table->horizontalHeader();
   if (header) {
-    SetRoles(header, {QPalette::Button, QPalette::Window, QPalette::Base}, kDarkBackground);
-    SetRoles(header, {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}, kWhite);
+    setRoles(header, {QPalette::Button, QPalette::Window, QPalette::Base}, kDarkBackground);
+    setRoles(header, {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}, kWhite);
   }
 }
 
 // Composite controls whose children are their own inner parts, not controls of the form.
-bool IsComposite(QWidget* w) {
+bool isComposite(QWidget* w) {
   return qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
          qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
          qobject_cast<QLabel*>(w) || dynamic_cast<DarkEditFrame*>(w);
@@ -150,19 +150,19 @@ void ApplyDarkStyle(QWidget* container) {
     // their dark look; the kinds below need more.
     if (auto* edit = qobject_cast<TEdit*>(w)) {
       if (edit->hasFrame()) edit->setFrame(false);
-      SetRoles(edit, {QPalette::Text}, kWhite);
+      setRoles(edit, {QPalette::Text}, kWhite);
       edit->PaintDarkFrame();
     } else if (auto* combo = qobject_cast<TComboBox*>(w)) {
       if (!combo->isEditable()) combo->makeOwnerDrawn();
     } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-      if (IsTreeView(view))
-        SetRoles(view, {QPalette::Base, QPalette::Window}, kDarkBackground);
+      if (isTreeView(view))
+        setRoles(view, {QPalette::Base, QPalette::Window}, kDarkBackground);
       else
-        StyleListView(view);
+        styleListView(view);
     } else if (auto* box = qobject_cast<QScrollArea*>(w)) {
-      SetRoles(box, {QPalette::Window, QPalette::Base}, kDarkBackground);
+      setRoles(box, {QPalette::Window, QPalette::Base}, kDarkBackground);
     }
-    if (!IsComposite(w)) ApplyDarkStyle(w);
+    if (!isComposite(w)) ApplyDarkStyle(w);
   }
 }
 

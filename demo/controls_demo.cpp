@@ -31,7 +31,7 @@ TVYRCheckbox* Switch(QWidget* owner, TVYRCheckbox::TVYRCheckboxStyle style, cons
   return box;
 }
 
-QLabel* Heading(const QString& text, QWidget* parent) {
+QLabel* heading(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
   return label;
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   const char* names[] = {"Checkbox", "ToogleButton_Left", "ToogleButton_Right"};
   QList<TVYRCheckbox*> focusable;
   for (int col = 0; col < 3; ++col) {
-    switches->addWidget(Heading(QString::fromLatin1(names[col]), &window), 0, col);
+    switches->addWidget(heading(QString::fromLatin1(names[col]), &window), 0, col);
     switches->addWidget(Switch(&window, styles[col], QStringLiteral("Wyłączony"), false, true), 1, col);
     switches->addWidget(Switch(&window, styles[col], QStringLiteral("Włączony"), true, true), 2, col);
     switches->addWidget(Switch(&window, styles[col], QStringLiteral("Nieaktywny"), true, false), 3, col);
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
                                                                {"DatePicker", date},
                                                                {"DatePicker (pusty)", empty},
                                                                {"FloatSpinEdit", amount}}) {
-    fields->addWidget(Heading(QString::fromUtf8(caption), &window), row, 0);
+    fields->addWidget(heading(QString::fromUtf8(caption), &window), row, 0);
     fields->addWidget(widget, row++, 1);
   }
   outer->addLayout(fields);

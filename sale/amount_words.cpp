@@ -48,36 +48,36 @@ const std::array<Scale, 6> kScales = {{{"", "", ""},
                                        {"bilion", "biliony", "bilionów"},
                                        {"biliard", "biliardy", "biliardów"}}};
 
-QString Word(const char* utf8) {
+QString word(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
 // The words of 1..999, appended one by one.
-void AppendGroup(int n, QStringList& words) {
-  if (n >= 100) words << Word(kHundreds[n / 100]);
+void appendGroup(int n, QStringList& words) {
+  if (n >= 100) words << word(kHundreds[n / 100]);
   const int r = n % 100;
   if (r >= 10 && r <= 19) {
-    words << Word(kTeens[r - 10]);
+    words << word(kTeens[r - 10]);
     return;
   }
-  if (r >= 20) words << Word(kTens[r / 10]);
-  if (r % 10 >= 1) words << Word(kUnits[r % 10]);
+  if (r >= 20) words << word(kTens[r / 10]);
+  if (r % 10 >= 1) words << word(kUnits[r % 10]);
 }
 
 // A lone 1 takes the singular and no number word; 2–4 (but not 12–14) the "few" form; the rest "many".
-void AppendScaled(int n, const Scale& scale, QStringList& words) {
+void appendScaled(int n, const Scale& scale, QStringList& words) {
   if (n == 1) {
-    words << Word(scale.one);
+    words << word(scale.one);
     return;
   }
-  AppendGroup(n, words);
+  appendGroup(n, words);
   const int lastTwo = n % 100;
   const int last = n % 10;
   const bool few = last >= 2 && last <= 4 && !(lastTwo >= 12 && lastTwo <= 14);
-  words << Word(few ? scale.few : scale.many);
+  words << word(few ? scale.few : scale.many);
 }
 
-QString ZlotyInWords(qint64 zloty) {
+QString zlotyInWords(qint64 zloty) {
   if (zloty == 0) return QStringLiteral("zero");
   QStringList words;
   std::array<int, kScales.size()> groups{};
@@ -86,9 +86,9 @@ QString ZlotyInWords(qint64 zloty) {
     zloty /= 1000;
   }
   for (size_t k = groups.size(); k-- > 1;) {
-    if (groups[k] != 0) AppendScaled(groups[k], kScales[k], words);
+    if (groups[k] != 0) appendScaled(groups[k], kScales[k], words);
   }
-  if (groups[0] != 0) AppendGroup(groups[0], words);
+  if (groups[0] != 0) appendGroup(groups[0], words);
   return words.join(QLatin1Char(' '));
 }
 
@@ -96,11 +96,11 @@ QString ZlotyInWords(qint64 zloty) {
 
 QString NumberWord(int32_t N) {
   if (N < 1) return {};
-  if (N <= 9) return Word(kUnits[N]);
-  if (N <= 19) return Word(kTeens[N - 10]);
-  if (N <= 99) return Word(kTens[N / 10]);
-  if (N <= 999) return Word(kHundreds[N / 100]);
-  if (N <= 9999) return Word(kThousands[N / 1000]);
+  if (N <= 9) return word(kUnits[N]);
+  if (N <= 19) return word(kTeens[N - 10]);
+  if (N <= 99) return word(kTens[N / 10]);
+  if (N <= 999) return word(kHundreds[N / 100]);
+  if (N <= 9999) return word(kThousands[N / 1000]);
   return {};
 }
 
@@ -113,6 +113,6 @@ QString AmountInWords(double Amount) {
     sign = QStringLiteral("minus ");
     grosz = -grosz;
   }
-  return sign + ZlotyInWords(grosz / 100) + QStringLiteral(" PLN ") + QString::number(grosz % 100) +
+  return sign + zlotyInWords(grosz / 100) + QStringLiteral(" PLN ") + QString::number(grosz % 100) +
          QStringLiteral("/100");
 }

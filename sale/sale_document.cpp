@@ -37,7 +37,7 @@ struct TemplateText {
 };
 
 // Line ends CR LF, LF or CR; a break at the end of the file opens no extra line.
-TemplateText ReadTemplate(const QString& name) {
+TemplateText readTemplate(const QString& name) {
   QString path = findTemplateFile(name);
   // Not found anywhere: opening it where it was first looked for gives the system's reason.
   if (path.isEmpty()) path = QDir(templateFolders().value(0, QDir::currentPath())).filePath(name);
@@ -54,7 +54,7 @@ TemplateText ReadTemplate(const QString& name) {
   return result;
 }
 
-void WriteHtml(const QString& path, const QStringList& lines, bool bom) {
+void writeHtml(const QString& path, const QStringList& lines, bool bom) {
   QByteArray bytes;
   if (bom) bytes += kBom;
   for (const QString& line : lines) {
@@ -66,7 +66,7 @@ void WriteHtml(const QString& path, const QStringList& lines, bool bom) {
     throw AppError(QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(path, file.errorString()));
 }
 
-int DocumentId(const QString& text) {
+int documentId(const QString& text) {
   const std::optional<qint64> id = enc::parseWholeNumber(text.trimmed());
   if (!id || !enc::fitsInt32(*id)) throw AppError(QStringLiteral("\"%1\" nie jest numerem dokumentu").arg(text));
   return static_cast<int>(*id);
@@ -140,7 +140,7 @@ QString documentBaseName(bool invoice, int id, int year) {
 
 QString renderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice) {
   const QString templateName = (invoice ? QStringLiteral("f_") : QStringLiteral("r_")) + QStringLiteral("template.dat");
-  const int id = DocumentId(documentIdText);
+  const int id = documentId(documentIdText);
 
   const std::optional<store::SaleDocumentHeader> document = ReadSaleDocument(id);
   // Without its row the document has neither buyer nor date: nothing sound to print.
@@ -149,7 +149,7 @@ QString renderSaleDocument(const QString& documentIdText, const QString& transac
   const QString city = ReadSetting(QStringLiteral("Doc_City"));
   const QString seller = ReadSetting(QStringLiteral("Seller"));
   const DetailRows details = BuildDetailRows(id);
-  const TemplateText tpl = ReadTemplate(templateName);
+  const TemplateText tpl = readTemplate(templateName);
 
   const TemplateValues values = {
       {QStringLiteral("{DOCUMENT_ID}"), QString::number(id) + QLatin1Char('/') + QString::number(documentDate.year())},
@@ -173,7 +173,7 @@ QString renderSaleDocument(const QString& documentIdText, const QString& transac
     throw AppError(QStringLiteral("Nie można zastąpić pliku \"%1\". Zamknij go i spróbuj ponownie.").arg(pdfPath));
   {
     RemoveOnExit removeHtml(htmlPath);
-    WriteHtml(htmlPath, html, tpl.bom);
+    writeHtml(htmlPath, html, tpl.bom);
     RunPdfConverter(htmlPath, pdfPath);
   }
   const QFileInfo pdf(pdfPath);

@@ -12,7 +12,7 @@
 #include "buildinfo.h"
 
 namespace {
-QLabel* AddLabel(QDialog* dialog, const char* name, const QString& text, int left, int top) {
+QLabel* addLabel(QDialog* dialog, const char* name, const QString& text, int left, int top) {
   auto* label = new QLabel(text, dialog);
   label->setObjectName(QLatin1String(name));
   label->setTextFormat(Qt::PlainText);
@@ -21,7 +21,7 @@ QLabel* AddLabel(QDialog* dialog, const char* name, const QString& text, int lef
   return label;
 }
 
-QPushButton* AddButton(QDialog* dialog, const char* name, const QString& text, int left) {
+QPushButton* addButton(QDialog* dialog, const char* name, const QString& text, int left) {
   auto* button = new QPushButton(text, dialog);
   button->setObjectName(QLatin1String(name));
   button->setGeometry(left, 250, 80, 28);
@@ -30,7 +30,7 @@ QPushButton* AddButton(QDialog* dialog, const char* name, const QString& text, i
 }
 
 // Only web addresses go to the browser: the feed must not be a way to start other handlers.
-bool IsWebAddress(const QUrl& url) {
+bool isWebAddress(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return url.isValid() && !url.host().isEmpty() &&
          (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
@@ -49,12 +49,12 @@ void ShowUpdateDialog(const QString& feedVersion, const QString& releaseNotes) {
   // Without an owner Qt centres it on the screen.
   if (owner) dialog.move(owner->frameGeometry().center() - dialog.rect().center());
 
-  AddLabel(&dialog, "Lbl_Header",
+  addLabel(&dialog, "Lbl_Header",
            QCoreApplication::translate("appupdate", "An update is available.", "appupdate_header_caption"), 24, 16);
-  AddLabel(&dialog, "Lbl_Version", QCoreApplication::translate("appupdate", "Version:", "appupdate_lbl_version"), 24,
+  addLabel(&dialog, "Lbl_Version", QCoreApplication::translate("appupdate", "Version:", "appupdate_lbl_version"), 24,
            35);
-  AddLabel(&dialog, "Lbl_FeedVersion", feedVersion, 100, 35);
-  AddLabel(&dialog, "Lbl_WhatsNew", QCoreApplication::translate("appupdate", "Whats new?", "appupdate_lbl_whatsnew"),
+  addLabel(&dialog, "Lbl_FeedVersion", feedVersion, 100, 35);
+  addLabel(&dialog, "Lbl_WhatsNew", QCoreApplication::translate("appupdate", "Whats new?", "appupdate_lbl_whatsnew"),
            24, 56);
 
   auto* notes = new QPlainTextEdit(&dialog);
@@ -64,22 +64,22 @@ void ShowUpdateDialog(const QString& feedVersion, const QString& releaseNotes) {
   notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   notes->setPlainText(releaseNotes);
 
-  AddLabel(&dialog, "Lbl_Question",
+  addLabel(&dialog, "Lbl_Question",
            QCoreApplication::translate("appupdate", "Would you like to download and install this update?",
                                        "appupdate_lbl_question"),
            24, 216);
 
   QPushButton* download =
-      AddButton(&dialog, "Button_Download",
+      addButton(&dialog, "Button_Download",
                 QCoreApplication::translate("appupdate", "Download", "appupdate_button_download"), 24);
   QPushButton* no =
-      AddButton(&dialog, "Button_No", QCoreApplication::translate("appupdate", "No", "appupdate_button_no"), 320);
-  QPushButton* cancel = AddButton(&dialog, "Button_Cancel",
+      addButton(&dialog, "Button_No", QCoreApplication::translate("appupdate", "No", "appupdate_button_no"), 320);
+  QPushButton* cancel = addButton(&dialog, "Button_Cancel",
                                   QCoreApplication::translate("appupdate", "Cancel", "appupdate_button_cancel"), 401);
 
   QObject::connect(download, &QPushButton::clicked, &dialog, [&dialog] {
     const QUrl address(downloadAddress(), QUrl::StrictMode);
-    if (IsWebAddress(address)) desktop::open(address);
+    if (isWebAddress(address)) desktop::open(address);
     dialog.accept();
   });
   QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);

@@ -34,7 +34,7 @@ struct ElementInfo {
 // QDomDocument keeps attributes in a hash, so their positions in the document are lost there; the
 // stream reader gives them in order. Also checks well-formedness and depth before the DOM is built.
 // Returns nothing when the body is nested too deeply to be a feed.
-std::optional<QList<ElementInfo>> ScanElements(const QByteArray& body) {
+std::optional<QList<ElementInfo>> scanElements(const QByteArray& body) {
   QList<ElementInfo> elements;
   QList<qsizetype> open;
   QXmlStreamReader reader(body);
@@ -69,14 +69,14 @@ std::optional<QList<ElementInfo>> ScanElements(const QByteArray& body) {
 
 // What the stream reader saw of the element at this document-order index, when both readers agree
 // on which element that is.
-const ElementInfo* InfoFor(const QList<ElementInfo>& elements, qsizetype index, const QDomElement& element) {
+const ElementInfo* infoFor(const QList<ElementInfo>& elements, qsizetype index, const QDomElement& element) {
   if (index < 0 || index >= elements.size()) return nullptr;
   const ElementInfo& info = elements[index];
   return info.name == element.tagName() ? &info : nullptr;
 }
 
 // The entry's text: its text and CDATA children, with comments and nested elements left out.
-std::optional<QString> EntryText(const QDomElement& entry) {
+std::optional<QString> entryText(const QDomElement& entry) {
   std::optional<QString> text;
   for (QDomNode child = entry.firstChild(); !child.isNull(); child = child.nextSibling()) {
     if (child.isText() || child.isCDATASection()) text = text.value_or(QString()) + child.nodeValue();
@@ -84,7 +84,7 @@ std::optional<QString> EntryText(const QDomElement& entry) {
   return text;
 }
 
-QStringList VersionFields(const QString& version) {
+QStringList versionFields(const QString& version) {
   if (!isVersionText(version)) throw AppError(QStringLiteral("„%1” nie jest numerem wersji.").arg(version));
   return version.split(QLatin1Char('.'));
 }
@@ -97,8 +97,8 @@ bool isVersionText(const QString& version) {
 }
 
 bool IsNewerVersion(const QString& feedVersion, const QString& runningVersion) {
-  const QStringList running = VersionFields(runningVersion);
-  const QStringList feed = VersionFields(feedVersion);
+  const QStringList running = versionFields(runningVersion);
+  const QStringList feed = versionFields(feedVersion);
   for (int i = 0; i < 4; ++i) {
     const qint64 mine = running[i].toLongLong();
     const qint64 theirs = feed[i].toLongLong();
@@ -113,7 +113,7 @@ bool IsNewerVersion(const QString& feedVersion) {
 
 UpdateFeed parseUpdateFeed(const QByteArray& body, const QString& applicationNumber, const QString& platformName) {
   UpdateFeed feed;
-  const std::optional<QList<ElementInfo>> elements = ScanElements(body);
+  const std::optional<QList<ElementInfo>> elements = scanElements(body);
   if (!elements) return feed;
 
   QDomDocument document;
@@ -131,7 +131,7 @@ UpdateFeed parseUpdateFeed(const QByteArray& body, const QString& applicationNum
   for (QDomNode application = document.documentElement().firstChild(); !application.isNull();
        application = application.nextSibling()) {
     if (!application.isElement()) continue;
-    const ElementInfo* applicationInfo = InfoFor(*elements, applicationIndex, application.toElement());
+    const ElementInfo* applicationInfo = infoFor(*elements, applicationIndex, application.toElement());
     if (!applicationInfo) return feed;
     qsizetype platformIndex = applicationIndex + 1;
     applicationIndex += 1 + applicationInfo->descendants;
@@ -140,12 +140,12 @@ UpdateFeed parseUpdateFeed(const QByteArray& body, const QString& applicationNum
 
     for (QDomNode platform = application.firstChild(); !platform.isNull(); platform = platform.nextSibling()) {
       if (!platform.isElement()) continue;
-      const ElementInfo* platformInfo = InfoFor(*elements, platformIndex, platform.toElement());
+      const ElementInfo* platformInfo = infoFor(*elements, platformIndex, platform.toElement());
       if (!platformInfo) return feed;
       platformIndex += 1 + platformInfo->descendants;
       const QStringList& values = platformInfo->attributeValues;
       if (values.size() < 3 || values[0] != platformName || !isVersionText(values[2])) continue;
-      if (const std::optional<QString> notes = EntryText(platform.toElement())) feed.releaseNotes = *notes;
+      if (const std::optional<QString> notes = entryText(platform.toElement())) feed.releaseNotes = *notes;
       feed.downloadAddress = values[1];
       feed.version = values[2];
     }
