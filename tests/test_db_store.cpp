@@ -243,3 +243,42 @@ TEST(Encodings, NumbersAsListsAndDocumentsShowThem) {
   EXPECT_EQ(enc::parseWholeNumber("9999999999"), 9999999999LL);
   EXPECT_FALSE(enc::parseWholeNumber("12a").has_value());
 }
+
+TEST_F(DbStoreTest, AWriteThatIsNotCommittedIsNeverStored) {
+  CreateFreshDatabase();
+  {
+    WriteTransaction transaction;
+    WriteSetting("Gdańsk", "Doc_City");  // joins the outer guard: not committed by itself
+  }
+  EXPECT_EQ(ReadSetting("Doc_City"), "");
+
+  // An error inside rolls back everything the guard wrote before it.
+  try {
+    WriteTransaction transaction;
+    WriteSetting("Gdańsk", "Doc_City");
+    SetSaleDocument(1, 2147483648LL);
+    transaction.commit();
+    FAIL() << "expected an error";
+  } catch (const DbError&) {
+  }
+  EXPECT_EQ(ReadSetting("Doc_City"), "");
+  EXPECT_FALSE(DbTransaction->active());
+
+  // A write after the failed one stands on its own, and another program sees it at once.
+  WriteSetting("Kraków", "Doc_City");
+  Peek other(DatabaseFile);
+  EXPECT_EQ(other.Column("select Value from Settings where Name='Doc_City'").value(0).toString(), "Kraków");
+}
+
+TEST_F(DbStoreTest, AFailedStatementOutsideAGuardIsNotCarriedIntoTheNextWrite) {
+  CreateFreshDatabase();
+  // A statement run on its own starts a transaction and fails after writing.
+  DbQuery->setSql("UPDATE Settings SET Value='zapomniane' WHERE Name='Seller'");
+  DbQuery->exec();
+  DbQuery->setSql("INSERT INTO no_such_table VALUES (1)");
+  EXPECT_THROW(DbQuery->exec(), DbError);
+  // The next guarded write begins afresh: what was left open is rolled back, not committed.
+  WriteSetting("Kraków", "Doc_City");
+  EXPECT_EQ(ReadSetting("Seller"), "");
+  EXPECT_EQ(ReadSetting("Doc_City"), "Kraków");
+}

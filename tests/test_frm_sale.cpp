@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -126,6 +127,11 @@ TEST_F(SaleFrameTest, ToolbarSwitchesPagesAndNeverShowsTheTemplatePage) {
   Click("BCButtonFocus5");
   Click("BCButtonFocus6");
   EXPECT_EQ(W<DatePicker>("DT_To")->selectedDate(), QDate::currentDate());
+
+  // The page no button shows holds the shipped invoice template itself.
+  QFile shipped(QStringLiteral(TALLYROOK_SOURCE_DATA_DIR "/f_template.dat"));
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  EXPECT_EQ(W<QPlainTextEdit>("Memo2")->toPlainText(), QString::fromUtf8(shipped.readAll()));
 }
 
 TEST_F(SaleFrameTest, RecordsTheKawaSaleInTheStorageEncodings) {

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "base/checks.h"
+#include "fixtures.h"
+
+// Each field's value either becomes its stored encoding or adds the one wording of its kind.
+TEST(Checks, ValuesBecomeTheirEncodingsOrOneMessageEach) {
+  struct Case {
+    const char* name;
+    std::optional<qint32> (*check)(checks::Checker&);
+    std::optional<qint32> value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a date", [](checks::Checker& c) { return c.date(QDate(2025, 4, 25), "Data"); }, 1745539200, nullptr},
+      {"the last storable date", [](checks::Checker& c) { return c.date(QDate(2038, 1, 19), "Data"); }, 2147472000,
+       nullptr},
+      {"a day too late", [](checks::Checker& c) { return c.date(QDate(2038, 1, 20), "Data"); }, std::nullopt,
+       "Data w polu „Data” musi mieścić się w zakresie od 1901-12-14 do 2038-01-19."},
+      {"a day too early", [](checks::Checker& c) { return c.date(QDate(1901, 12, 13), "Data od"); }, std::nullopt,
+       "Data w polu „Data od” musi mieścić się w zakresie od 1901-12-14 do 2038-01-19."},
+      {"an emptied picker", [](checks::Checker& c) { return c.date(std::nullopt, "Data"); }, std::nullopt,
+       "Pole „Data” nie zawiera daty. Wybierz datę."},
+      {"the end of a day", [](checks::Checker& c) { return c.dayEnd(QDate(2027, 12, 31), "Do"); }, 1830297599, nullptr},
+      {"a day whose end does not fit", [](checks::Checker& c) { return c.dayEnd(QDate(2038, 1, 19), "Do"); },
+       std::nullopt, "Data w polu „Do” musi mieścić się w zakresie od 1901-12-14 do 2038-01-18."},
+      {"złoty as grosz, halves away from zero", [](checks::Checker& c) { return c.grosz(-0.005, "Kwota"); }, -1,
+       nullptr},
+      {"the highest price", [](checks::Checker& c) { return c.grosz(21474836.47, "Kwota"); }, 2147483647, nullptr},
+      {"a price a grosz too high", [](checks::Checker& c) { return c.grosz(21474836.48, "Kwota od"); }, std::nullopt,
+       "Kwota w polu „Kwota od” musi mieścić się w zakresie od -21474836,48 do 21474836,47."},
+      {"a quantity as thousandths", [](checks::Checker& c) { return c.thousandths(1.001, "Ilość"); }, 1001, nullptr},
+      {"a quantity too large", [](checks::Checker& c) { return c.thousandths(2147484.0, "Ilość"); }, std::nullopt,
+       "Ilość w polu „Ilość” musi mieścić się w zakresie od -2147483,648 do 2147483,647."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    checks::Checker checker;
+    EXPECT_EQ(c.check(checker), c.value);
+    EXPECT_EQ(checker.messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+  }
+}
+
+TEST(Checks, ARefusalCarriesEveryMessageInOrder) {
+  checks::Checker checker;
+  checker.date(std::nullopt, "Data od");
+  checker.refuse("NIP musi być liczbą całkowitą złożoną z samych cyfr.");
+  checker.grosz(1e12, "Kwota do");
+  const Result<int> result = checker.result(7);
+  ASSERT_FALSE(result.ok());
+  ASSERT_EQ(result.messages().size(), 3);
+  EXPECT_TRUE(result.messages()[0].contains("Data od"));
+  EXPECT_TRUE(result.messages()[1].startsWith("NIP"));
+  EXPECT_TRUE(result.messages()[2].contains("Kwota do"));
+
+  checks::Checker clean;
+  EXPECT_EQ(clean.result(7).value(), 7);
+}
