@@ -1,8 +1,11 @@
 #pragma once
 
 // What the benchmarks share: a private data folder with a fresh database, many sales written
-// straight into it, and a reporter that keeps each run's time for the ratios.
+// straight into it, a reporter that keeps each run's time for the ratios, and the process's
+// resident memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDate>
@@ -13,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,20 +84,41 @@ inline void FillSales(const SalesShape& shape) {
   DbConnection->database().commit();
 }
 
-// Keeps the real time per iteration of every run, in milliseconds, for the ratios.
+// Keeps the real time per iteration of every run, in milliseconds, for the ratios. Of a benchmark
+// that repeats it keeps the median of the repetitions, which one slow repetition does not move.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Iteration)
+        ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+      else if (r.aggregate_name == "median")
+        medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
   }
-  // The time of the benchmark of that name, whatever arguments follow it ("/min_time:2.000").
+  // The time of the benchmark of that name, whatever arguments follow it ("/min_time:2.000"):
+  // its median when it repeats.
   double Time(const std::string& name) const {
+    if (const auto m = medians_.find(name); m != medians_.end()) return m->second;
     for (const auto& [runName, t] : ms)
       if (runName == name || runName.rfind(name + "/", 0) == 0) return t;
     return 0.0;
   }
   std::map<std::string, double> ms;
+
+ private:
+  std::map<std::string, double> medians_;  // by function name
 };
+
+// The process's resident memory in MB. malloc_trim first hands the allocator's free pages back,
+// so memory that was freed but is still cached does not count.
+inline double trimmedResidentMb() {
+  malloc_trim(0);
+  std::ifstream statm("/proc/self/statm");
+  long long sizePages = 0, residentPages = 0;
+  statm >> sizePages >> residentPages;
+  return static_cast<double>(residentPages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 }  // namespace bench

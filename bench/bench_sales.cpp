@@ -1,22 +1,20 @@
-// The sales list at scale: 100 000 sales loaded, searched and summed through the frame, each
-// against a bare read of the same rows and columns.
+// The sales list at scale: with 100 000 sales, opening the module, loading, searching and summing
+// through the frame, each against a bare C read of the same rows and columns on the same SQLite
+// connection; and the memory the loaded list holds.
+//
+// The timings here fall into two groups: the machine runs in fast and slow spells of a few seconds,
+// the bare read too. So every benchmark repeats, the repetitions of all of them run interleaved in
+// random order (a slow spell then hits every benchmark alike) and the ratios use the medians.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDate>
-#include <QFile>
-#include <QLineEdit>
-#include <QLocale>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
+#include <QScrollArea>
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <memory>
-#include <string>
+#include <vector>
 
-#include "base/app_paths.h"
 #include "base/encodings.h"
 #include "bench_common.h"
 #include "controls/VYR.DarkMode.h"
@@ -26,110 +24,233 @@
 
 namespace {
 constexpr int kSales = 100000;
-TFrame_Sale* gFrame = nullptr;
+constexpr int kMemoryCycles = 5;
+// Stands for the main window's ScrollBox1, which holds the open module.
+QScrollArea* gArea = nullptr;
 
+const char* const kListSql = "select * from Sale ORDER BY ID Desc;";
 const char* const kSearchSql =
     "select * from Sale WHERE Date BETWEEN :DateFrom AND :DateTo AND Amount BETWEEN :AmountFrom AND :AmountTo "
     "AND Product like :Product ;";
-const qint64 kFrom = enc::dateToSeconds(QDate(2025, 1, 1));
+// FillSales dates the sales from 2024-01-01 over 730 days: this range and these prices match all.
+const qint64 kFrom = enc::dateToSeconds(QDate(2024, 1, 1));
 const qint64 kTo = enc::dateToSeconds(QDate(2025, 12, 31));
+constexpr qint64 kAmountFrom = 0;
+constexpr qint64 kAmountTo = 99999900;
 
-// The same rows and columns as the list reads, with nothing built from them.
-qint64 BareRead(QSqlQuery& q) {
-  q.setForwardOnly(true);
-  qint64 acc = 0;
-  q.exec();
-  while (q.next()) {
-    for (int c : {0, 1, 2, 3, 5, 9}) acc += q.value(c).toLongLong();
-    acc += q.value(6).toString().size() + q.value(7).toString().size();
-    acc += q.value(8).toLongLong();
+// What a bare read sees, so that no column read can be left out by the compiler.
+struct BareResult {
+  qint64 rows = 0;
+  qint64 checksum = 0;
+};
+
+// Steps over every row reading every column: integers as int64, texts as their UTF-8 bytes, the
+// total by its stored type (the program writes it as a floating-point value). Finalizes.
+BareResult stepAll(sqlite3_stmt* statement) {
+  auto column = [statement](const char* name) {
+    for (int i = 0; i < sqlite3_column_count(statement); ++i)
+      if (sqlite3_stricmp(sqlite3_column_name(statement, i), name) == 0) return i;
+    return -1;
+  };
+  const int ints[] = {column("id"),       column("Date"), column("Amount"),
+                      column("Quantity"), column("NIP"),  column("Doc_ID")};
+  const int texts[] = {column("Unit"), column("Tax"), column("Product")};
+  const int total = column("Amount_Total");
+  BareResult r;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    ++r.rows;
+    for (int c : ints) r.checksum += sqlite3_column_int64(statement, c);
+    for (int c : texts) {
+      const unsigned char* bytes = sqlite3_column_text(statement, c);
+      const int size = sqlite3_column_bytes(statement, c);
+      r.checksum += size + (size > 0 ? bytes[size - 1] : 0);
+    }
+    r.checksum += sqlite3_column_type(statement, total) == SQLITE_FLOAT
+                      ? static_cast<qint64>(sqlite3_column_double(statement, total))
+                      : sqlite3_column_int64(statement, total);
   }
-  q.finish();
-  return acc;
+  sqlite3_finalize(statement);
+  return r;
+}
+
+sqlite3_stmt* prepare(const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3* db = DbConnection->sqliteHandle();
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+    std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
+  return statement;
+}
+
+BareResult bareLoad() {
+  return stepAll(prepare(kListSql));
+}
+
+BareResult bareSearch() {
+  sqlite3_stmt* statement = prepare(kSearchSql);
+  sqlite3_bind_int(statement, sqlite3_bind_parameter_index(statement, ":DateFrom"), static_cast<int>(kFrom));
+  sqlite3_bind_int(statement, sqlite3_bind_parameter_index(statement, ":DateTo"), static_cast<int>(kTo));
+  sqlite3_bind_int(statement, sqlite3_bind_parameter_index(statement, ":AmountFrom"), static_cast<int>(kAmountFrom));
+  sqlite3_bind_int(statement, sqlite3_bind_parameter_index(statement, ":AmountTo"), static_cast<int>(kAmountTo));
+  sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, ":Product"), "%", 1, SQLITE_STATIC);
+  return stepAll(statement);
+}
+
+// The module's frame shown as the main window shows it, before its first load.
+TFrame_Sale* showModule() {
+  auto* frame = new TFrame_Sale(gArea);
+  gArea->setWidget(frame);
+  ApplyDarkStyle(frame);
+  frame->setVisible(true);
+  return frame;
+}
+
+// What the main window does when the module's button is pressed.
+TFrame_Sale* openModule() {
+  TFrame_Sale* frame = showModule();
+  frame->InitFrame();
+  return frame;
+}
+
+void closeModule() {
+  delete gArea->takeWidget();
+  // Whatever the frame left for deletion goes now, not during the next measurement.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
 }
 
 void BM_BareLoad(benchmark::State& state) {
+  BareResult r;
   for (auto _ : state) {
-    QSqlQuery q(DbConnection->database());
-    q.prepare("select * from Sale ORDER BY ID Desc;");
-    benchmark::DoNotOptimize(BareRead(q));
+    r = bareLoad();
+    benchmark::DoNotOptimize(r);
   }
+  state.counters["rows"] = static_cast<double>(r.rows);
+}
+
+void BM_OpenModule(benchmark::State& state) {
+  int rows = 0;
+  for (auto _ : state) {
+    TFrame_Sale* frame = openModule();
+    state.PauseTiming();
+    QCoreApplication::processEvents();  // the first paint, which the window's event loop does next
+    rows = frame->sales()->rowCount();
+    closeModule();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
 }
 
 void BM_LoadSales(benchmark::State& state) {
-  for (auto _ : state) gFrame->LoadSales();
-  state.counters["rows"] = gFrame->sales()->rowCount();
+  TFrame_Sale* frame = openModule();
+  QCoreApplication::processEvents();
+  for (auto _ : state) frame->LoadSales();
+  state.counters["rows"] = frame->sales()->rowCount();
+  closeModule();
 }
 
 void BM_BareSearch(benchmark::State& state) {
+  BareResult r;
   for (auto _ : state) {
-    QSqlQuery q(DbConnection->database());
-    q.prepare(kSearchSql);
-    q.bindValue(":DateFrom", static_cast<int>(kFrom));
-    q.bindValue(":DateTo", static_cast<int>(kTo));
-    q.bindValue(":AmountFrom", 0);
-    q.bindValue(":AmountTo", 99999900);
-    q.bindValue(":Product", "%");
-    benchmark::DoNotOptimize(BareRead(q));
+    r = bareSearch();
+    benchmark::DoNotOptimize(r);
   }
+  state.counters["rows"] = static_cast<double>(r.rows);
 }
 
 void BM_SearchSales(benchmark::State& state) {
-  for (auto _ : state) gFrame->SearchSales(kFrom, kTo, 0, 99999900, 0, QString());
-  state.counters["rows"] = gFrame->sales()->rowCount();
+  TFrame_Sale* frame = openModule();
+  QCoreApplication::processEvents();
+  for (auto _ : state) frame->SearchSales(kFrom, kTo, kAmountFrom, kAmountTo, 0, QString());
+  state.counters["rows"] = frame->sales()->rowCount();
+  closeModule();
 }
 
+// "Sumuj" over the whole list.
 void BM_Sum(benchmark::State& state) {
-  gFrame->LoadSales();
-  for (auto _ : state) gFrame->BCButtonFocus7Click();
-  state.counters["rows"] = gFrame->sales()->rowCount();
+  TFrame_Sale* frame = openModule();
+  QCoreApplication::processEvents();
+  for (auto _ : state) frame->BCButtonFocus7Click();
+  state.counters["rows"] = frame->sales()->rowCount();
+  closeModule();
 }
 
-BENCHMARK(BM_BareLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_LoadSales)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_BareSearch)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SearchSales)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_Sum)->Unit(benchmark::kMillisecond)->MinTime(2);
+void timed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9)->DisplayAggregatesOnly(true);
+}
+BENCHMARK(BM_BareLoad)->Apply(timed);
+BENCHMARK(BM_OpenModule)->Apply(timed);
+BENCHMARK(BM_LoadSales)->Apply(timed);
+BENCHMARK(BM_BareSearch)->Apply(timed);
+BENCHMARK(BM_SearchSales)->Apply(timed);
+BENCHMARK(BM_Sum)->Apply(timed);
 
-double ResidentMb() {
-  QFile f("/proc/self/statm");
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> parts = f.readAll().split(' ');
-  return parts.value(1).toDouble() * 4096.0 / (1024.0 * 1024.0);
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// The memory the list adds: the shown frame with an empty list against the same frame after
+// InitFrame has loaded every sale. The first cycle also pays Qt's first-use costs, hence the median.
+double listMemoryMb() {
+  std::vector<double> diffs;
+  std::printf("list memory per cycle:");
+  for (int i = 0; i < kMemoryCycles; ++i) {
+    TFrame_Sale* frame = showModule();
+    QCoreApplication::processEvents();
+    const double empty = bench::trimmedResidentMb();
+    frame->InitFrame();
+    QCoreApplication::processEvents();
+    diffs.push_back(bench::trimmedResidentMb() - empty);
+    std::printf(" %.1f", diffs.back());
+    closeModule();
+  }
+  std::printf(" MB\n\n");
+  return median(diffs);
+}
+
+// One line of the summary; a benchmark left out by --benchmark_filter has no figure.
+void printRatio(const char* what, double time, const char* against, double base, int digits, const char* goal) {
+  if (time > 0 && base > 0)
+    std::printf("%s: %.*f × %s (goal ≤ %s)\n", what, digits, time / base, against, goal);
+  else
+    std::printf("%s: not measured\n", what);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::BenchApp app(argc, argv);
+  // Interleaving is on unless the command line turns it off again: the later flag wins.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  bench::BenchApp app(count, args.data());
   if (!bench::StartFreshDatabase()) return 1;
   bench::FillSales({.count = kSales,
                     .products = {"Kawa", "Herbata", "Kawa mielona", "Usługa naprawy roweru", "Konsultacja"},
                     .withNips = true});
 
-  auto frame = std::make_unique<TFrame_Sale>();
-  frame->resize(1154, 752);
-  frame->show();
-  gFrame = frame.get();
+  QScrollArea area;
+  area.setFrameShape(QFrame::NoFrame);
+  area.setWidgetResizable(true);
+  area.resize(1154, 752);
+  area.show();
+  gArea = &area;
   QCoreApplication::processEvents();
-  const double before = ResidentMb();
-  frame->InitFrame();
-  QCoreApplication::processEvents();
-  const double after = ResidentMb();
+
+  // First, on a heap the timings have not churned yet.
+  const double memory = listMemoryMb();
 
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%d sales\n", kSales);
-  {
-    const double load = reporter.Time("BM_LoadSales"), bareLoad = reporter.Time("BM_BareLoad");
-    const double search = reporter.Time("BM_SearchSales"), bareSearch = reporter.Time("BM_BareSearch");
-    const double sum = reporter.Time("BM_Sum");
-    if (bareLoad > 0) std::printf("LoadSales / bare read:    %.2f (limit 2)\n", load / bareLoad);
-    if (bareSearch > 0) std::printf("SearchSales / bare query: %.2f (limit 2)\n", search / bareSearch);
-    if (load > 0) std::printf("Sumuj / LoadSales:        %.3f (limit 0.1)\n", sum / load);
-  }
-  std::printf("List memory above the empty frame: %.1f MB (limit 30)\n", after - before);
-  std::printf("Edt_Sum after the last Sumuj: %s\n", qPrintable(frame->ui.Edt_Sum->text()));
-  frame.reset();
+  const double bareRead = reporter.Time("BM_BareLoad"), load = reporter.Time("BM_LoadSales");
+  std::printf("\n%d sales; medians of the repetitions\n", kSales);
+  printRatio("opening the module", reporter.Time("BM_OpenModule"), "the bare read", bareRead, 2, "1.5");
+  printRatio("LoadSales", load, "the bare read", bareRead, 2, "1.5");
+  printRatio("search", reporter.Time("BM_SearchSales"), "the bare search", reporter.Time("BM_BareSearch"), 2, "1.5");
+  printRatio("Sumuj", reporter.Time("BM_Sum"), "LoadSales", load, 3, "0.1");
+  std::printf("list memory above the empty frame: %.1f MB (goal ≤ 30; median of %d cycles)\n", memory, kMemoryCycles);
   DbConnection->close();
   return 0;
 }
