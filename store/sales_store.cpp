@@ -44,16 +44,19 @@ void SaleList::append(SaleRecord record, const QString& product, const QString& 
   append(record, std::string_view(p.constData(), p.size()), std::string_view(t.constData(), t.size()));
 }
 
-void SaleList::shrinkToFit() {
-  records_.shrink_to_fit();
-  products_.squeeze();
+namespace {
+// At most this many rows come back: the records get their room once, instead of being copied
+// into ever larger blocks, each of which the system must first hand out page by page.
+size_t saleCount() {
+  DirectStatement statement("SELECT count(*) FROM sale");
+  return statement.step() ? static_cast<size_t>(statement.int64(0)) : 0;
 }
 
-namespace {
 // Reads every row of a "select * from Sale" statement; column names are resolved once.
-SaleList readSales(DirectStatement& statement) {
+SaleList readSales(DirectStatement& statement, size_t expectedRows) {
   SaleList list;
   if (!statement.step()) return list;
+  list.reserve(expectedRows);
   const int cId = statement.column("id"), cDate = statement.column("Date"), cAmount = statement.column("Amount"),
             cQuantity = statement.column("Quantity"), cTotal = statement.column("Amount_Total"),
             cTax = statement.column("Tax"), cProduct = statement.column("Product"), cNip = statement.column("NIP"),
@@ -71,17 +74,18 @@ SaleList readSales(DirectStatement& statement) {
     if (r.hasDoc) r.docId = statement.int64(cDoc);
     list.append(r, statement.text(cProduct), statement.text(cTax));
   } while (statement.step());
-  list.shrinkToFit();
   return list;
 }
 }  // namespace
 
 SaleList allSales() {
+  const size_t rows = saleCount();
   DirectStatement statement("select * from Sale ORDER BY ID Desc;");
-  return readSales(statement);
+  return readSales(statement, rows);
 }
 
 SaleList searchSales(const SaleFilter& filter) {
+  const size_t rows = saleCount();
   const QString product = filter.product.isEmpty() ? QStringLiteral("%") : filter.product;
   const bool byNip = filter.nip != 0;
   DirectStatement statement(
@@ -95,7 +99,7 @@ SaleList searchSales(const SaleFilter& filter) {
   statement.bindInt32(":AmountFrom", filter.amountFrom);
   statement.bindInt32(":AmountTo", filter.amountTo);
   statement.bindText(":Product", product);
-  return readSales(statement);
+  return readSales(statement, rows);
 }
 
 void insertSale(const NewSale& sale) {

@@ -39,7 +39,6 @@ class SaleList {
   // Adds a sale; its product and tax are copied into the list's own text.
   void append(SaleRecord record, std::string_view productUtf8, std::string_view taxUtf8);
   void append(SaleRecord record, const QString& product, const QString& tax);
-  void shrinkToFit();
 
  private:
   quint16 taxIndex(std::string_view taxUtf8);
