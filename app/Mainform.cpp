@@ -282,5 +282,5 @@ void Tf_AppForm::BCButtonFocus7Click() {
 }
 
 void Tf_AppForm::SetRoundCorners(bool rounded) {
-  frameless_->setRoundCorners(rounded);
+  frameless_->setRounded(rounded);
 }

@@ -71,7 +71,7 @@ bool FramelessWindow::isMaximised() const {
   return window_->windowState() & Qt::WindowMaximized;
 }
 
-void FramelessWindow::setRoundCorners(bool rounded) {
+void FramelessWindow::setRounded(bool rounded) {
   roundCorners_ = rounded;
   updateCorners();
 }

@@ -32,7 +32,7 @@ class FramelessWindow : public QObject {
   explicit FramelessWindow(QWidget* window);
   ~FramelessWindow() override;
 
-  void setRoundCorners(bool rounded);
+  void setRounded(bool rounded);
   // Masks the window to its rounded shape, or clears the mask when maximised or not rounded.
   void updateCorners();
 

@@ -183,13 +183,13 @@ void TFrame_Donations::LoadDonations() {
 
 void TFrame_Donations::AddDonation(qint32 date, qint32 amount, const QString& name, const QString& mail,
                                    const QString& source, const QString& comment) {
-  store::insertDonation({date, amount, name, mail, source, comment});
+  store::recordDonation({date, amount, name, mail, source, comment});
 }
 
 void TFrame_Donations::SearchDonations(qint32 dateFrom, qint32 dateTo, qint32 amountFrom, qint32 amountTo, QString name,
                                        QString mail, QString source) {
   model_->clear();
-  model_->setRows(store::searchDonations({dateFrom, dateTo, amountFrom, amountTo, name, mail, source}));
+  model_->setRows(store::findDonations({dateFrom, dateTo, amountFrom, amountTo, name, mail, source}));
 }
 
 void TFrame_Donations::BCButtonFocus5Click() {

@@ -339,7 +339,7 @@ void TFrame_Sale::LoadSales() {
 void TFrame_Sale::SearchSales(qint64 DateFrom, qint64 DateTo, qint64 AmountFrom, qint64 AmountTo, qint64 Nip,
                               QString Product) {
   UpdatesSuspended suspended(ui.ListView2);
-  salesModel_->setSales(store::searchSales({DateFrom, DateTo, AmountFrom, AmountTo, Nip, Product}));
+  salesModel_->setSales(store::findSales({DateFrom, DateTo, AmountFrom, AmountTo, Nip, Product}));
 }
 
 void TFrame_Sale::Button2Click() {
@@ -361,7 +361,7 @@ void TFrame_Sale::Button2Click() {
 
 void TFrame_Sale::InsertSale(qint64 Date, qint64 Amount, qint64 Quantity, qint64 Tax, qint64 NIP,
                              const QString& Product, const QString& Unit) {
-  store::insertSale({Date, Amount, Quantity, Tax, NIP, Product, Unit});
+  store::recordSale({Date, Amount, Quantity, Tax, NIP, Product, Unit});
 }
 
 void TFrame_Sale::Button1Click() {

@@ -34,7 +34,7 @@ void TFrame_Sale::Button4Click() {
   rows.reserve(static_cast<size_t>(salesModel_->rowCount()));
   for (int r = 0; r < salesModel_->rowCount(); ++r) {
     SaleRowText row;
-    row.ticked = salesModel_->isChecked(r);
+    row.ticked = salesModel_->isTicked(r);
     // Only ticked rows are read; building every text of a long list is wasted work.
     if (row.ticked) {
       row.id = salesModel_->cellText(r, SalesModel::ColId);

@@ -68,14 +68,14 @@ double SalesModel::cellNumber(int row, int column) const {
   return enc::parseNumber(cellText(row, column)).value_or(0.0);
 }
 
-void SalesModel::setChecked(int row, bool checked) {
+void SalesModel::setTicked(int row, bool checked) {
   if (checked_[static_cast<size_t>(row)] == checked) return;
   checked_[static_cast<size_t>(row)] = checked;
   const QModelIndex i = index(row, ColId);
   emit dataChanged(i, i, {Qt::CheckStateRole});
 }
 
-QString SalesModel::caption(int column) {
+QString SalesModel::columnCaption(int column) {
   if (column < 0 || column >= ColumnCount) return QString();
   return QString::fromUtf16(kColumns[column].caption);
 }
@@ -96,14 +96,13 @@ int SalesModel::columnCount(const QModelIndex& parent) const {
 QVariant SalesModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount) return QVariant();
   if (role == Qt::DisplayRole) return cellText(index.row(), index.column());
-  if (role == Qt::CheckStateRole && index.column() == ColId)
-    return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+  if (role == Qt::CheckStateRole && index.column() == ColId) return isTicked(index.row()) ? Qt::Checked : Qt::Unchecked;
   return QVariant();
 }
 
 bool SalesModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::CheckStateRole || index.column() != ColId) return false;
-  setChecked(index.row(), value.toInt() == Qt::Checked);
+  setTicked(index.row(), value.toInt() == Qt::Checked);
   return true;
 }
 
@@ -117,5 +116,5 @@ Qt::ItemFlags SalesModel::flags(const QModelIndex& index) const {
 QVariant SalesModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
   if (section < 0 || section >= ColumnCount) return QVariant();
-  return caption(section);
+  return columnCaption(section);
 }

@@ -25,10 +25,10 @@ class SalesModel : public QAbstractTableModel {
   // The number a numeric cell's text reads as under the same locale. Values of up to 15 digits
   // come back from their text exactly, so those skip making and reading the text.
   double cellNumber(int row, int column) const;
-  bool isChecked(int row) const { return checked_[static_cast<size_t>(row)]; }
-  void setChecked(int row, bool checked);
+  bool isTicked(int row) const { return checked_[static_cast<size_t>(row)]; }
+  void setTicked(int row, bool checked);
 
-  static QString caption(int column);
+  static QString columnCaption(int column);
   static int designWidth(int column);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;

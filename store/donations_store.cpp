@@ -31,7 +31,7 @@ std::vector<DonationRow> allDonations() {
   return readDonations();
 }
 
-std::vector<DonationRow> searchDonations(const DonationFilter& filter) {
+std::vector<DonationRow> findDonations(const DonationFilter& filter) {
   // An empty pattern matches everything; a typed one is used as it stands, wildcards and all.
   auto pattern = [](const QString& text) { return text.isEmpty() ? QStringLiteral("%") : text; };
   DbQuery->setSql(
@@ -48,7 +48,7 @@ std::vector<DonationRow> searchDonations(const DonationFilter& filter) {
   return readDonations();
 }
 
-void insertDonation(const NewDonation& donation) {
+void recordDonation(const NewDonation& donation) {
   WriteTransaction transaction;
   DbQuery->setSql(
       QStringLiteral("INSERT INTO Donations (Date,Amount,Name,Mail,Source,Comment) VALUES (:Date,:Amount, "

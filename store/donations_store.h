@@ -40,7 +40,7 @@ struct NewDonation {
 
 // Every donation, in the order the database returns them.
 std::vector<DonationRow> allDonations();
-std::vector<DonationRow> searchDonations(const DonationFilter& filter);
-void insertDonation(const NewDonation& donation);
+std::vector<DonationRow> findDonations(const DonationFilter& filter);
+void recordDonation(const NewDonation& donation);
 
 }  // namespace store

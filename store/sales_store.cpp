@@ -84,7 +84,7 @@ SaleList allSales() {
   return readSales(statement, rows);
 }
 
-SaleList searchSales(const SaleFilter& filter) {
+SaleList findSales(const SaleFilter& filter) {
   const size_t rows = saleCount();
   const QString product = filter.product.isEmpty() ? QStringLiteral("%") : filter.product;
   const bool byNip = filter.nip != 0;
@@ -102,7 +102,7 @@ SaleList searchSales(const SaleFilter& filter) {
   return readSales(statement, rows);
 }
 
-void insertSale(const NewSale& sale) {
+void recordSale(const NewSale& sale) {
   WriteTransaction transaction;
   DbQuery->setSql(
       QStringLiteral("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "

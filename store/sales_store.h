@@ -72,9 +72,9 @@ struct NewSale {
 // Every sale, newest first.
 SaleList allSales();
 // The sales the filter matches, in the order the database returns them.
-SaleList searchSales(const SaleFilter& filter);
+SaleList findSales(const SaleFilter& filter);
 // Stores the sale; its total is quantity × price ÷ 1000 with a fraction of a grosz kept.
-void insertSale(const NewSale& sale);
+void recordSale(const NewSale& sale);
 // The sum of the stored totals per sale day (a fraction of a grosz kept), by the day's seconds.
 std::map<qint64, double> incomeByDay();
 

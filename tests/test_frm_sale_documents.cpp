@@ -44,7 +44,7 @@ class SaleDocumentFrameTest : public DialogsTest {
       if (Model()->cellText(r, SalesModel::ColId) == id) return r;
     return -1;
   }
-  void Tick(const QString& id) { Model()->setChecked(RowOf(id), true); }
+  void Tick(const QString& id) { Model()->setTicked(RowOf(id), true); }
   void Assign(const QString& buyer) {
     frame_->BCButtonFocus8Click();
     frame_->ui.Memo1->setPlainText(buyer);
@@ -69,7 +69,7 @@ TEST_F(SaleDocumentFrameTest, AnsweringNoStoresNothing) {
   EXPECT_EQ(recorder_.questions, QStringList({"Sprawdź poprawność danych. Czy chcesz kontynować?"}));
   EXPECT_TRUE(recorder_.messages.isEmpty());
   EXPECT_EQ(Model()->cellText(RowOf("1"), SalesModel::ColDoc), "");
-  EXPECT_TRUE(Model()->isChecked(RowOf("1")));
+  EXPECT_TRUE(Model()->isTicked(RowOf("1")));
 }
 
 TEST_F(SaleDocumentFrameTest, AssignedSalesShowTheDocumentAndRenderToPdf) {
@@ -81,7 +81,7 @@ TEST_F(SaleDocumentFrameTest, AssignedSalesShowTheDocumentAndRenderToPdf) {
   EXPECT_EQ(Model()->cellText(RowOf("1"), SalesModel::ColDoc), "1");
   EXPECT_EQ(Model()->cellText(RowOf("2"), SalesModel::ColDoc), "");
   EXPECT_EQ(Model()->cellText(RowOf("3"), SalesModel::ColDoc), "1");
-  for (int r = 0; r < Model()->rowCount(); ++r) EXPECT_FALSE(Model()->isChecked(r));
+  for (int r = 0; r < Model()->rowCount(); ++r) EXPECT_FALSE(Model()->isTicked(r));
 
   // Nothing selected: the message, no file.
   QTest::mouseClick(frame_->ui.Button5, Qt::LeftButton);

@@ -81,15 +81,15 @@ TEST(SalesModel, CheckMarksOnTheFirstColumnOnlyAndClearedByAReset) {
   EXPECT_TRUE(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
   EXPECT_FALSE(model.setData(model.index(1, 2), Qt::Checked, Qt::CheckStateRole));
   EXPECT_FALSE(model.setData(model.index(2, 0), "x", Qt::EditRole));
-  EXPECT_FALSE(model.isChecked(0));
-  EXPECT_TRUE(model.isChecked(1));
+  EXPECT_FALSE(model.isTicked(0));
+  EXPECT_TRUE(model.isTicked(1));
   EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
-  model.setChecked(1, false);
-  EXPECT_FALSE(model.isChecked(1));
-  model.setChecked(2, true);
+  model.setTicked(1, false);
+  EXPECT_FALSE(model.isTicked(1));
+  model.setTicked(2, true);
 
   model.setSales(rows);
-  EXPECT_FALSE(model.isChecked(2));
+  EXPECT_FALSE(model.isTicked(2));
   model.clear();
   EXPECT_EQ(model.rowCount(), 0);
 }

@@ -62,9 +62,9 @@ TEST_F(SalesStoreTest, SearchNarrowsByEveryFilter) {
     return out;
   };
   const qint64 from = 1745539200, to = 1745625600;
-  EXPECT_EQ(ids(store::searchSales({from, to, 0, 100000, 0, {}})), (std::vector<qint64>{1, 2, 3}));
-  EXPECT_EQ(ids(store::searchSales({from, to, 0, 100000, 0, "kawa"})), (std::vector<qint64>{1, 3}));
-  EXPECT_EQ(ids(store::searchSales({from, to, 0, 100000, 5260250274, "%"})), (std::vector<qint64>{2, 3}));
-  EXPECT_EQ(ids(store::searchSales({from, from, 1000, 1250, 0, "Kawa%"})), (std::vector<qint64>{1, 2}));
-  EXPECT_TRUE(store::searchSales({to, from, 0, 100000, 0, {}}).empty());
+  EXPECT_EQ(ids(store::findSales({from, to, 0, 100000, 0, {}})), (std::vector<qint64>{1, 2, 3}));
+  EXPECT_EQ(ids(store::findSales({from, to, 0, 100000, 0, "kawa"})), (std::vector<qint64>{1, 3}));
+  EXPECT_EQ(ids(store::findSales({from, to, 0, 100000, 5260250274, "%"})), (std::vector<qint64>{2, 3}));
+  EXPECT_EQ(ids(store::findSales({from, from, 1000, 1250, 0, "Kawa%"})), (std::vector<qint64>{1, 2}));
+  EXPECT_TRUE(store::findSales({to, from, 0, 100000, 0, {}}).empty());
 }
