@@ -97,9 +97,27 @@ DetailRows BuildDetailRows(int id) {
 QStringList fillTemplate(const QStringList& lines, const TemplateValues& values) {
   QStringList filled;
   filled.reserve(lines.size());
-  for (QString line : lines) {
-    for (const auto& [placeholder, value] : values) line.replace(placeholder, value, Qt::CaseInsensitive);
-    filled << line;
+  for (const QString& line : lines) {
+    QString out;
+    qsizetype done = 0;  // the line up to here is copied or replaced
+    while (true) {
+      // The next placeholder in the template's own text; what was put in is never read again.
+      qsizetype at = -1;
+      const std::pair<QString, QString>* match = nullptr;
+      for (const auto& pair : values) {
+        const qsizetype i = line.indexOf(pair.first, done, Qt::CaseInsensitive);
+        if (i >= 0 && (at < 0 || i < at || (i == at && pair.first.size() > match->first.size()))) {
+          at = i;
+          match = &pair;
+        }
+      }
+      if (!match) break;
+      out += QStringView(line).mid(done, at - done);
+      out += match->second;
+      done = at + match->first.size();
+    }
+    out += QStringView(line).mid(done);
+    filled << out;
   }
   return filled;
 }

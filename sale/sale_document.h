@@ -24,8 +24,8 @@ DetailRows BuildDetailRows(int id);
 
 // Placeholder and value pairs, applied in their order.
 using TemplateValues = std::vector<std::pair<QString, QString>>;
-// Replaces every placeholder in every line, ignoring case; each replacement works on the result of
-// the one before.
+// Replaces every placeholder in every line, ignoring case, in one pass: a value put in is never
+// searched again, so user text that looks like a placeholder prints as typed.
 QStringList fillTemplate(const QStringList& lines, const TemplateValues& values);
 // User text made safe for HTML, then its line breaks turned into "<br />".
 QString htmlText(const QString& text);

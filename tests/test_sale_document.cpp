@@ -231,3 +231,31 @@ TEST(SaleDocumentTemplate, FindsTheFirstFolderHoldingTheFile) {
   EXPECT_FALSE(findTemplateFile(QStringLiteral("r_template.dat")).isEmpty());
   EXPECT_FALSE(findTemplateFile(QStringLiteral("f_template.dat")).isEmpty());
 }
+
+// Text a user typed is printed as typed, even where it reads like a placeholder.
+TEST_F(SaleDocumentTest, PlaceholdersTypedIntoUserFieldsPrintLiterally) {
+  const QStringList placeholders = {"{DOCUMENT_ID}",
+                                    "{CITY}",
+                                    "{DOC_DATE}",
+                                    "{TRANSACTION_DATE}",
+                                    "{SELLER_DATA}",
+                                    "{BUYER_DATA}",
+                                    "{TRANSACTION_DETAILS_ROW}",
+                                    "{TOTAL_D}",
+                                    "{total_s}"};
+  const QString typed = placeholders.join(' ');
+  WriteSetting(typed, QStringLiteral("Seller"));
+  WriteSetting(typed, QStringLiteral("Doc_City"));
+  const int id = AddDocument(typed, QDate(2025, 4, 2));
+  AddSale(id, typed.toUtf8().constData(), 100, 1000, typed.toUtf8().constData(), 100);
+
+  WriteBytes(templates_.filePath("r_template.dat"),
+             "{CITY}|{SELLER_DATA}|{BUYER_DATA}|{TRANSACTION_DETAILS_ROW}|{TRANSACTION_DATE}\n");
+  setTemplateFolders(QStringList{templates_.path()});
+  pdfConverterProgram = QStringLiteral("cp");
+  const QString html = QString::fromUtf8(ReadBytes(renderSaleDocument(QString::number(id), typed, false)));
+  // Every field carries the typed text once, and nothing else was put in its place.
+  EXPECT_EQ(html.count(typed), 6) << html.toStdString();
+  EXPECT_FALSE(html.contains("2025-04-02"));
+  EXPECT_FALSE(html.contains("dwa"));
+}
