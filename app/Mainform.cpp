@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,6 +33,10 @@
 #include "update/appupdate.h"
 
 namespace {
+constexpr int kBusyWaitMs = 5000;      // how long a statement waits for another program's lock
+constexpr int kRetryBusyWaitMs = 200;  // the same while the start waits for a file in use
+constexpr int kRetryIntervalMs = 2000;
+
 // The title bar: forwards the bare panel's mouse actions to the form's handlers.
 class TitleBar : public QWidget {
  public:
@@ -170,8 +175,10 @@ void Tf_AppForm::buildControls() {
 
 void Tf_AppForm::FormCreate() {
   SetRoundCorners(true);
-  InitAppFolders();
+  // Without its folder the program still opens, with nothing it could store.
+  runGuarded([] { InitAppFolders(); });
   connectDbObjects(DatabaseFile);
+  if (AppDataDir.isEmpty()) DbConnection->refuse(QStringLiteral("Brak folderu danych programu."));
   ForceDarkAppMode();
   ApplyDarkStyle(this);
 }
@@ -191,18 +198,44 @@ void Tf_AppForm::FormShow() {
         translator_->load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       QCoreApplication::installTranslator(translator_);
   }
-  const int created = CreateDatabase();
-  switch (created) {
-    case 0: dialogs::showMessage(QStringLiteral("Utworzono bazę danych.")); break;
-    case 1: dialogs::showMessage(QStringLiteral("Nie można utworzyć bazy danych!")); break;
-    case 2: dialogs::showMessage(QStringLiteral("Nie można sprawdzić, czy baza danych istnieje!")); break;
-    default: break;
+  if (databaseAvailable()) {
+    const int created = CreateDatabase();
+    switch (created) {
+      case 0: dialogs::showMessage(QStringLiteral("Utworzono bazę danych.")); break;
+      case 1: dialogs::showMessage(QStringLiteral("Nie można utworzyć bazy danych!")); break;
+      case 2: dialogs::showMessage(QStringLiteral("Nie można sprawdzić, czy baza danych istnieje!")); break;
+      default: break;
+    }
+    if (created == 0 || created == -1) openDatabase();
   }
+  CheckForUpdate(218);
+}
+
+void Tf_AppForm::openDatabase() {
+  const store::FileCheck check = store::checkDatabaseFile();
+  if (check.state == store::FileState::Busy) {
+    // Told once; then asked again now and then, without the long wait, until the file is free.
+    if (!retryOpen_) {
+      dialogs::showMessage(check.message);
+      DbConnection->setBusyTimeout(kRetryBusyWaitMs);
+      retryOpen_ = new QTimer(this);
+      retryOpen_->setInterval(kRetryIntervalMs);
+      connect(retryOpen_, &QTimer::timeout, this, guarded([this] { openDatabase(); }));
+      retryOpen_->start();
+    }
+    return;
+  }
+  if (retryOpen_) {
+    retryOpen_->deleteLater();
+    retryOpen_ = nullptr;
+    DbConnection->setBusyTimeout(kBusyWaitMs);
+  }
+  if (!check.message.isEmpty()) dialogs::showMessage(check.message);
+  if (check.state == store::FileState::Foreign) return;
   // A new file is created as version 1 and then brought up to date like any older one.
-  if (created == 0 || created == -1) store::upgradeDatabase();
+  if (check.state == store::FileState::Ready) store::upgradeDatabase();
   if (ReadSetting(QStringLiteral("Modules_Sale")) == QLatin1String("1")) ui.BCButtonFocus3->setVisible(true);
   if (ReadSetting(QStringLiteral("Modules_Donation")) == QLatin1String("1")) ui.BCButtonFocus5->setVisible(true);
-  CheckForUpdate(218);
 }
 
 bool Tf_AppForm::isMaximised() const {

@@ -7,6 +7,7 @@
 
 class QScrollArea;
 class QFrame;
+class QTimer;
 class QTranslator;
 class FlatButton;
 class FramelessWindow;
@@ -59,6 +60,8 @@ class Tf_AppForm : public QWidget {
  private:
   void FormCreate();
   void FormShow();
+  // Checks the file, brings it up to date and shows the module buttons its settings switch on.
+  void openDatabase();
   void buildControls();
   void closeModuleFrames();
   template <typename Frame>
@@ -69,4 +72,5 @@ class Tf_AppForm : public QWidget {
   bool ignoreNextMove_ = false;
   bool shown_ = false;
   QTranslator* translator_ = nullptr;
+  QTimer* retryOpen_ = nullptr;  // while another program holds the file at start
 };

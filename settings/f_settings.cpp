@@ -14,6 +14,7 @@
 #include "controls/flat_button.h"
 #include "controls/frame_parts.h"
 #include "controls/scaling.h"
+#include "store/db_store.h"
 #include "store/settings_store.h"
 
 namespace {
@@ -119,6 +120,11 @@ bool Tfrm_Settings::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfrm_Settings::InitSettings() {
+  // A file the program refused is not read: the switches stay off and cannot be applied.
+  if (!databaseAvailable()) {
+    ui.Button2->setEnabled(false);
+    return;
+  }
   if (ReadSetting(QStringLiteral("Modules_Sale")) == QLatin1String("1")) ui.CheckBox1->SetChecked(true);
   if (ReadSetting(QStringLiteral("Modules_Donation")) == QLatin1String("1")) ui.CheckBox2->SetChecked(true);
 }

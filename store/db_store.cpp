@@ -59,10 +59,32 @@ QSqlDatabase TDbConnection::database() const {
 void TDbConnection::setDatabaseName(const QString& file) {
   if (connected()) close();
   databaseName_ = file;
-  QSqlDatabase db = database();
-  db.setDatabaseName(file);
+  database().setDatabaseName(file);
+  applyOptions();
+}
+
+void TDbConnection::applyOptions() {
   // A second copy of the program waits for the other's lock instead of failing at once.
-  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+  QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_);
+  if (!readOnly_.isEmpty()) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+  database().setConnectOptions(options);
+}
+
+void TDbConnection::refuse(const QString& reason) {
+  close();
+  refusal_ = reason;
+}
+
+void TDbConnection::setReadOnly(const QString& reason) {
+  close();
+  readOnly_ = reason;
+  applyOptions();
+}
+
+void TDbConnection::setBusyTimeout(int milliseconds) {
+  busyTimeoutMs_ = milliseconds;
+  if (connected()) sqlite3_busy_timeout(sqliteHandle(), milliseconds);
+  applyOptions();
 }
 
 void TDbConnection::setConnected(bool connected) {
@@ -79,6 +101,7 @@ bool TDbConnection::connected() const {
 void TDbConnection::open() {
   QSqlDatabase db = database();
   if (db.isOpen()) return;
+  if (!refusal_.isEmpty()) throw DbError(refusal_);
   if (databaseName_.isEmpty()) throw DbError(QStringLiteral("Nie wskazano pliku bazy danych."));
   if (!db.open()) throw DbError(sqliteMessage(db.lastError()));
 }
@@ -111,11 +134,16 @@ sqlite3* TDbConnection::sqliteHandle() {
 
 // ---- transaction
 
-void TDbTransaction::start() {
+void TDbTransaction::start(bool immediate) {
   if (active_) return;
   connection_->open();
   QSqlDatabase db = connection_->database();
-  if (!db.transaction()) throw DbError(sqliteMessage(db.lastError()));
+  if (immediate) {
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw DbError(sqliteMessage(begin.lastError()));
+  } else if (!db.transaction()) {
+    throw DbError(sqliteMessage(db.lastError()));
+  }
   active_ = true;
   startedByRead_ = false;
 }
@@ -153,6 +181,7 @@ void TDbTransaction::rollback() {
 
 WriteTransaction::WriteTransaction() {
   TDbConnection& c = connection();
+  if (!c.readOnlyReason().isEmpty()) throw DbError(c.readOnlyReason());
   TDbTransaction& t = *c.transaction;
   if (t.guards_ > 0 && t.active()) {
     ++t.guards_;
@@ -166,7 +195,7 @@ WriteTransaction::WriteTransaction() {
     else
       t.rollback();
   }
-  t.start();
+  t.start(true);
   outermost_ = true;
   ++t.guards_;
 }
@@ -240,6 +269,8 @@ void TDbQuery::run(bool withResult) {
 }
 
 void TDbQuery::exec() {
+  // A statement without a result writes; a file that must not be written is not even asked.
+  if (!connection_->readOnlyReason().isEmpty()) throw DbError(connection_->readOnlyReason());
   run(false);
 }
 void TDbQuery::open() {
@@ -301,6 +332,15 @@ void connectDbObjects(const QString& databaseFile) {
   DbConnection->setDatabaseName(databaseFile);
   DbConnection->setLibraryName(QStringLiteral("sqlite3.dll"));
   DbConnection->setConnected(false);
+}
+
+bool databaseAvailable() {
+  return DbConnection && DbConnection->refusal().isEmpty();
+}
+
+bool isBusyError(const DbError& error) {
+  const QString text = error.text();
+  return text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("database is busy"));
 }
 
 // ---- direct statement

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/errors.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -41,20 +43,36 @@ class TDbConnection {
   // SQLite's own handle of the open connection (opened when closed).
   sqlite3* sqliteHandle();
 
+  // A file the program must not touch: the connection closes, and every later statement fails
+  // with the reason instead of opening it (SQLite would make an empty file where none is).
+  void refuse(const QString& reason);
+  QString refusal() const { return refusal_; }
+  // A file that may be read but never written: it is opened read-only from now on, and every
+  // write fails with the reason before it starts.
+  void setReadOnly(const QString& reason);
+  QString readOnlyReason() const { return readOnly_; }
+  // How long a statement waits for another program's lock before it fails.
+  void setBusyTimeout(int milliseconds);
+
   TDbTransaction* transaction = nullptr;
   TDbQuery* query = nullptr;
 
  private:
+  void applyOptions();
   QString connectionName_;
   QString databaseName_;
   QString libraryName_;
+  QString refusal_;
+  QString readOnly_;
+  int busyTimeoutMs_ = 5000;
 };
 
 class TDbTransaction {
  public:
   explicit TDbTransaction(TDbConnection* connection) : connection_(connection) {}
   // Starts a transaction; does nothing when one is active. Opens the connection when closed.
-  void start();
+  // An immediate one takes the write lock at once, so two writers never meet halfway.
+  void start(bool immediate = false);
   void commit();
   void rollback();
   bool active() const { return active_; }
@@ -132,6 +150,10 @@ extern TDbQuery* DbQuery;
 void CreateDbObjects();
 // CreateDbObjects, then names the file and leaves the connection closed.
 void connectDbObjects(const QString& databaseFile);
+// Whether the file may be used at all: the objects exist and the file was not refused.
+bool databaseAvailable();
+// SQLite's "database is locked" and "database is busy", as DbError texts carry them.
+bool isBusyError(const DbError& error);
 
 // The guard of every write. It begins a transaction (ending a read's own first); commit() makes
 // the writes stand; its destructor rolls back whatever was not committed, so a write that failed

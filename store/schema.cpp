@@ -27,12 +27,48 @@ const char* const kSchemaVersion1[] = {
 };
 }  // namespace
 
+namespace {
+// The tables of version 1 and their columns, as the statements above create them.
+const std::pair<const char*, QStringList> kTablesVersion1[] = {
+    {"Settings", {"id", "Name", "Value"}},
+    {"Donations", {"id", "Date", "Amount", "Name", "Mail", "Source", "Comment"}},
+    {"sale", {"id", "Date", "Amount", "Quantity", "Unit", "Amount_Total", "Tax", "Product", "NIP", "Doc_ID"}},
+    {"sale_limits", {"id", "Date_Min", "Date_Max", "Amount", "LimitTime"}},
+    {"sale_document", {"id", "Buyer", "Date"}},
+};
+
+// What the first look at an existing file found; a busy file is waited for once, not again.
+enum class Probe { Empty, HasTables, Busy, Unreadable };
+Probe g_lastProbe = Probe::HasTables;
+
+Probe probeFile(const QString& file) {
+  if (QFileInfo(file).size() == 0) return Probe::Empty;
+  try {
+    DbQuery->setSql(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    DbQuery->open();
+    const qint64 objects = DbQuery->asInt64(0);
+    DbQuery->close();
+    return objects == 0 ? Probe::Empty : Probe::HasTables;
+  } catch (const DbError& e) {
+    return isBusyError(e) ? Probe::Busy : Probe::Unreadable;
+  }
+}
+}  // namespace
+
 int CreateDatabase() {
+  if (!DbConnection) return 2;
   int result = -1;
   QString file;
   try {
     file = DbConnection->databaseName();
-    if (QFileInfo::exists(file)) return result;
+    g_lastProbe = Probe::HasTables;
+    // A file without a single table is what a first start that failed or was killed leaves.
+    if (QFileInfo::exists(file)) {
+      g_lastProbe = probeFile(file);
+      if (g_lastProbe != Probe::Empty) return result;
+      DbConnection->close();
+      if (!QFile::remove(file)) return 2;
+    }
   } catch (...) {
     return 2;
   }
@@ -43,12 +79,14 @@ int CreateDatabase() {
     transaction.commit();
     result = 0;
   } catch (...) {
-    // Leave nothing half-built that a later start would take for a finished database.
+    // Leave nothing half-built that a later start would take for a finished database, and never
+    // open the file again: SQLite would make an empty one in its place.
     try {
       DbConnection->close();
     } catch (...) {
     }
     if (!file.isEmpty() && QFileInfo::exists(file)) QFile::remove(file);
+    DbConnection->refuse(QStringLiteral("Nie można utworzyć bazy danych „%1”.").arg(file));
     result = 1;
   }
   return result;
@@ -74,6 +112,75 @@ int schemaVersion() {
   const int version = text.toInt(&ok);
   if (!ok || version < 1) throw AppError(QStringLiteral("Nieznana wersja bazy danych: „%1”.").arg(text));
   return version;
+}
+
+FileCheck checkDatabaseFile(const std::vector<UpgradeStep>& steps) {
+  const QString file = DbConnection->databaseName();
+  const FileCheck busy{FileState::Busy,
+                       QStringLiteral("Baza danych jest używana przez inny program. Moduły pojawią się, gdy ten "
+                                      "program ją zwolni.")};
+  const FileCheck foreign{FileState::Foreign,
+                          QStringLiteral("Plik bazy danych „%1” jest uszkodzony albo nie pochodzi z tego programu. "
+                                         "Program niczego w nim nie zmieni; dostępne są tylko ustawienia.")
+                              .arg(file)};
+  if (g_lastProbe == Probe::Busy) {
+    g_lastProbe = Probe::HasTables;  // the next check waits again
+    return busy;
+  }
+  try {
+    DbQuery->setSql(QStringLiteral("PRAGMA quick_check"));
+    DbQuery->open();
+    const QString verdict = DbQuery->eof() ? QString() : DbQuery->asText(0);
+    DbQuery->close();
+    if (verdict != QLatin1String("ok")) {
+      DbConnection->refuse(foreign.message);
+      return foreign;
+    }
+    QStringList tables;
+    DbQuery->setSql(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    for (DbQuery->open(); !DbQuery->eof(); DbQuery->next()) tables << DbQuery->asText(0);
+    DbQuery->close();
+    auto hasTable = [&tables](const QString& name) { return tables.contains(name, Qt::CaseInsensitive); };
+
+    bool ours = true;
+    for (const auto& [table, columns] : kTablesVersion1) {
+      if (!hasTable(QString::fromLatin1(table))) {
+        ours = false;
+        break;
+      }
+      QStringList present;
+      DbQuery->setSql(QStringLiteral("SELECT name FROM pragma_table_info(:Table)"));
+      DbQuery->bindText(QStringLiteral("Table"), QString::fromLatin1(table));
+      for (DbQuery->open(); !DbQuery->eof(); DbQuery->next()) present << DbQuery->asText(0);
+      DbQuery->close();
+      for (const QString& column : columns) ours = ours && present.contains(column, Qt::CaseInsensitive);
+    }
+    const int version = ours ? schemaVersion() : 0;
+    for (const UpgradeStep& step : steps)
+      if (step.version <= version)
+        for (const QString& table : step.tables) ours = ours && hasTable(table);
+    if (!ours) {
+      DbConnection->refuse(foreign.message);
+      return foreign;
+    }
+    const int newest = steps.empty() ? 1 : steps.back().version;
+    if (version > newest) {
+      const QString message = QStringLiteral(
+                                  "Plik bazy danych „%1” pochodzi z nowszej wersji programu. Można go "
+                                  "przeglądać, ale program niczego w nim nie zapisze.")
+                                  .arg(file);
+      DbConnection->setReadOnly(message);
+      return {FileState::Newer, message};
+    }
+    return {};
+  } catch (const DbError& e) {
+    if (isBusyError(e)) return busy;
+    DbConnection->refuse(foreign.message);
+    return foreign;
+  } catch (const AppError&) {
+    DbConnection->refuse(foreign.message);
+    return foreign;
+  }
 }
 
 int upgradeDatabase(const std::vector<UpgradeStep>& steps) {

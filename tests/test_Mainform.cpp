@@ -1,10 +1,16 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "app/Mainform.h"
 #include "app/frameless.h"
 #include "base/glyphs.h"
+#include "controls/VYR.CheckBox.h"
 #include "controls/flat_button.h"
 #include "donations/frm_donations.h"
 #include "gui_fixtures.h"
@@ -142,4 +148,71 @@ TEST_F(MainformTest, CloseButtonClosesTheWindow) {
   ASSERT_TRUE(form->isVisible());
   QTest::mouseClick(form->ui.BCButtonFocus6, Qt::LeftButton);
   EXPECT_FALSE(form->isVisible());
+}
+
+// Whatever the data folder or the file is like, the window opens, says what is wrong once, and
+// offers no module that would touch a file it must not.
+TEST_F(MainformTest, StartsWithoutModulesWhenTheDataFolderCannotBeMade) {
+  QFile blocker(HomePath() + "/blocked");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("XDG_DATA_HOME", (HomePath() + "/blocked/data").toUtf8());
+  auto form = Start();
+  EXPECT_EQ(recorder_.errors, QStringList({"Cannot create empty directory"}));
+  EXPECT_TRUE(recorder_.messages.isEmpty());
+  EXPECT_FALSE(form->ui.BCButtonFocus3->isVisible());
+  EXPECT_FALSE(form->ui.BCButtonFocus5->isVisible());
+  EXPECT_TRUE(form->ui.BCButtonFocus7->isVisible());
+  // The settings open and read nothing.
+  form->BCButtonFocus7Click();
+  ASSERT_TRUE(form->SettingsFrame);
+  EXPECT_FALSE(form->SettingsFrame->ui.CheckBox1->Checked());
+  EXPECT_FALSE(form->SettingsFrame->ui.Button2->isEnabled());
+  EXPECT_EQ(recorder_.errors.size(), 1);
+}
+
+TEST_F(MainformTest, AForeignFileIsNamedOnceAndOnlyTheSettingsAreOffered) {
+  InitAppFolders();
+  {
+    QFile file(DatabaseFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+  }
+  auto form = Start();
+  ASSERT_EQ(recorder_.messages.size(), 1);
+  EXPECT_TRUE(recorder_.messages[0].contains(DatabaseFile)) << recorder_.messages[0].toStdString();
+  EXPECT_TRUE(recorder_.errors.isEmpty());
+  EXPECT_FALSE(form->ui.BCButtonFocus3->isVisible());
+  EXPECT_FALSE(form->ui.BCButtonFocus5->isVisible());
+  form->BCButtonFocus7Click();
+  EXPECT_FALSE(form->SettingsFrame->ui.Button2->isEnabled());
+  EXPECT_TRUE(recorder_.errors.isEmpty());
+  EXPECT_EQ(QFileInfo(DatabaseFile).size(), 4096);
+}
+
+// Another program holds the file at start: one message after one wait, and the modules come as
+// soon as it lets go, without a restart.
+TEST_F(MainformTest, AFileInUseAtStartIsSaidOnceAndTheModulesComeWhenItIsFree) {
+  InitAppFolders();
+  connectDbObjects(DatabaseFile);
+  ASSERT_EQ(CreateDatabase(), 0);
+  DbConnection->close();
+  const QString name = "other-program";
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", name);
+    other.setDatabaseName(DatabaseFile);
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+    auto form = Start();
+    EXPECT_EQ(recorder_.messages, QStringList({"Baza danych jest używana przez inny program. Moduły pojawią się, gdy "
+                                               "ten program ją zwolni."}));
+    EXPECT_FALSE(form->ui.BCButtonFocus3->isVisible());
+    ASSERT_TRUE(QSqlQuery(other).exec("COMMIT"));
+    QTRY_VERIFY_WITH_TIMEOUT(form->ui.BCButtonFocus3->isVisible(), 10000);
+    EXPECT_TRUE(form->ui.BCButtonFocus5->isVisible());
+    EXPECT_EQ(recorder_.messages.size(), 1);
+    EXPECT_TRUE(recorder_.errors.isEmpty());
+    other.close();
+  }
+  QSqlDatabase::removeDatabase(name);
 }

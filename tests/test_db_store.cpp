@@ -14,6 +14,7 @@
 #include "base/errors.h"
 #include "fixtures.h"
 #include "store/documents_store.h"
+#include "store/limits_store.h"
 #include "store/settings_store.h"
 
 namespace {
@@ -281,4 +282,57 @@ TEST_F(DbStoreTest, AFailedStatementOutsideAGuardIsNotCarriedIntoTheNextWrite) {
   WriteSetting("Kraków", "Doc_City");
   EXPECT_EQ(ReadSetting("Seller"), "");
   EXPECT_EQ(ReadSetting("Doc_City"), "Kraków");
+}
+
+// Another program holds the write lock while the user saves: the save fails, is never stored
+// later, and holds no lock that would keep the other program out afterwards.
+TEST_F(DbStoreTest, ASaveThatMeetsALockIsNeverStoredLater) {
+  CreateFreshDatabase();
+  DbConnection->setBusyTimeout(100);
+  Peek other(DatabaseFile);
+  EXPECT_EQ(other.Rows("BEGIN IMMEDIATE"), QStringList());
+  EXPECT_THROW(store::insertLimit(1861920000, 1893455999, 100000, 3), DbError);
+  EXPECT_THROW(WriteSetting("Gdańsk", "Doc_City"), DbError);
+  EXPECT_EQ(other.Rows("COMMIT"), QStringList());
+
+  // The other program writes in between: nothing here holds it up.
+  EXPECT_EQ(other.Rows("BEGIN IMMEDIATE"), QStringList());
+  EXPECT_EQ(other.Rows("UPDATE Settings SET Value='x' WHERE Name='Seller'"), QStringList());
+  EXPECT_EQ(other.Rows("COMMIT"), QStringList());
+
+  WriteSetting("Kraków", "Doc_City");
+  EXPECT_EQ(other.Column("select count(*) from sale_limits").value(0).toInt(), 4);
+  EXPECT_EQ(other.Column("select Value from Settings where Name='Doc_City'").value(0).toString(), "Kraków");
+  EXPECT_EQ(ReadSetting("Seller"), "x");
+}
+
+// A full disk in the middle of a save: nothing of it is stored, and the next saves work.
+TEST_F(DbStoreTest, ASaveOnAFullDiskStoresNothingAndTheNextOneWorks) {
+  CreateFreshDatabase();
+  QSqlQuery pragma(DbConnection->database());
+  ASSERT_TRUE(pragma.exec("PRAGMA page_count"));
+  ASSERT_TRUE(pragma.next());
+  const int pages = pragma.value(0).toInt();
+  ASSERT_TRUE(pragma.exec(QString("PRAGMA max_page_count = %1").arg(pages)));
+  pragma.finish();
+
+  try {
+    WriteTransaction transaction;
+    WriteSetting("Gdańsk", "Doc_City");
+    WriteSetting(QString(64 * 1024, QChar('x')), "Seller");  // needs pages the file may not have
+    transaction.commit();
+    FAIL() << "expected a full disk";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.text().contains("full")) << e.what();
+  }
+  EXPECT_FALSE(DbTransaction->active());
+  EXPECT_EQ(ReadSetting("Doc_City"), "");
+
+  WriteSetting("Kraków", "Doc_City");  // fits in the pages there are
+  EXPECT_EQ(ReadSetting("Doc_City"), "Kraków");
+  EXPECT_EQ(ReadSetting("Seller"), "");
+  ASSERT_TRUE(pragma.exec(QString("PRAGMA max_page_count = %1").arg(pages * 100)));
+  pragma.finish();
+  WriteSetting(QString(64 * 1024, QChar('x')), "Seller");
+  EXPECT_EQ(ReadSetting("Seller").size(), 64 * 1024);
 }

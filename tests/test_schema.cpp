@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <functional>
 
 #include "base/errors.h"
 #include "fixtures.h"
@@ -19,8 +23,10 @@ class SchemaTest : public DataFolderTest {
   }
   // Two later versions, as later schema changes would add them.
   const std::vector<store::UpgradeStep> steps_ = {
-      {2, {"CREATE TABLE \"buyer\"( \"id\" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, \"Name\" Text NOT NULL)"}},
-      {3, {"ALTER TABLE \"buyer\" ADD COLUMN \"NIP\" Integer", "INSERT INTO buyer (Name, NIP) VALUES ('Jan', 0)"}},
+      {2,
+       {"CREATE TABLE \"buyer\"( \"id\" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, \"Name\" Text NOT NULL)"},
+       {"buyer"}},
+      {3, {"ALTER TABLE \"buyer\" ADD COLUMN \"NIP\" Integer", "INSERT INTO buyer (Name, NIP) VALUES ('Jan', 0)"}, {}},
   };
 };
 }  // namespace
@@ -63,4 +69,133 @@ TEST_F(SchemaTest, AFileWithoutItsVersionRowCountsAsVersionOneAndGetsTheRow) {
   EXPECT_EQ(store::schemaVersion(), 1);
   EXPECT_EQ(store::upgradeDatabase(steps_), 3);
   EXPECT_EQ(ReadSetting("DBVER"), "3");
+}
+
+namespace {
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Builds a file with a second connection, as another program (or an older start) left it.
+void MakeFile(const QString& path, const QStringList& statements) {
+  const QString name = "maker";
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+    db.setDatabaseName(path);
+    ASSERT_TRUE(db.open());
+    for (const QString& sql : statements) ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+}  // namespace
+
+// A first start that failed or was killed leaves an empty file; the next start makes it anew.
+TEST_F(SchemaTest, AFileWithoutTablesIsCreatedAsNew) {
+  InitAppFolders();
+  for (const QStringList& leftover : {QStringList{}, QStringList{"PRAGMA user_version = 7"}}) {
+    QFile::remove(DatabaseFile);
+    if (leftover.isEmpty())
+      QFile(DatabaseFile).open(QIODevice::WriteOnly);  // 0 bytes
+    else
+      MakeFile(DatabaseFile, leftover);
+    connectDbObjects(DatabaseFile);
+    EXPECT_EQ(CreateDatabase(), 0);
+    EXPECT_EQ(store::checkDatabaseFile().state, store::FileState::Ready);
+    EXPECT_EQ(ReadSetting("Modules_Sale"), "1");
+  }
+}
+
+TEST_F(SchemaTest, AFailedFirstStartIsNotOpenedAgainAndTheNextStartRepairsIt) {
+  InitAppFolders();
+  // A folder where the journal must go makes the first CREATE fail after the file was opened.
+  ASSERT_TRUE(QDir().mkpath(DatabaseFile + "-journal"));
+  connectDbObjects(DatabaseFile);
+  EXPECT_EQ(CreateDatabase(), 1);
+  EXPECT_FALSE(databaseAvailable());
+  // Nothing reads or writes it any more, so no empty file appears in its place.
+  EXPECT_THROW(ReadSetting("Modules_Sale"), DbError);
+  EXPECT_THROW(WriteSetting("1", "Modules_Sale"), DbError);
+  EXPECT_FALSE(QFileInfo::exists(DatabaseFile));
+
+  ASSERT_TRUE(QDir().rmdir(DatabaseFile + "-journal"));
+  connectDbObjects(DatabaseFile);
+  EXPECT_EQ(CreateDatabase(), 0);
+  EXPECT_EQ(store::checkDatabaseFile().state, store::FileState::Ready);
+}
+
+// Files that are not this program's, or are damaged, are neither read nor written nor replaced.
+TEST_F(SchemaTest, AForeignOrDamagedFileIsLeftAlone) {
+  InitAppFolders();
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> make;
+  };
+  const Case cases[] = {
+      {"another program's database",
+       [](const QString& f) { MakeFile(f, {"CREATE TABLE notes (id INTEGER, text TEXT)"}); }},
+      {"a table without its columns",
+       [](const QString& f) {
+         MakeFile(f, {"CREATE TABLE Settings (id INTEGER PRIMARY KEY, Name TEXT, Value TEXT)",
+                      "INSERT INTO Settings (Name, Value) VALUES ('DBVER', '1')", "CREATE TABLE Donations (id INTEGER)",
+                      "CREATE TABLE sale (id INTEGER)", "CREATE TABLE sale_limits (id INTEGER)",
+                      "CREATE TABLE sale_document (id INTEGER)"});
+       }},
+      {"not a database at all",
+       [](const QString& f) {
+         QFile file(f);
+         file.open(QIODevice::WriteOnly);
+         file.write(QByteArray(8192, 'x'));
+       }},
+      {"a damaged page",
+       [](const QString& f) {
+         // A real file of ours, then garbage over its second page.
+         connectDbObjects(f);
+         ASSERT_EQ(CreateDatabase(), 0);
+         DbConnection->close();
+         QFile file(f);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         file.seek(4096);
+         file.write(QByteArray(4096, '\x5a'));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(DatabaseFile);
+    c.make(DatabaseFile);
+    const QByteArray before = FileBytes(DatabaseFile);
+    connectDbObjects(DatabaseFile);
+    EXPECT_EQ(CreateDatabase(), -1);
+    const store::FileCheck check = store::checkDatabaseFile();
+    EXPECT_EQ(check.state, store::FileState::Foreign);
+    EXPECT_TRUE(check.message.contains(DatabaseFile)) << check.message.toStdString();
+    EXPECT_THROW(ReadSetting("Modules_Sale"), DbError);
+    EXPECT_THROW(WriteSetting("0", "Modules_Sale"), DbError);
+    DbConnection->close();
+    EXPECT_EQ(FileBytes(DatabaseFile), before);
+  }
+}
+
+TEST_F(SchemaTest, AFileFromANewerVersionIsReadButNeverWritten) {
+  CreateFreshDatabase();
+  QSqlQuery(DbConnection->database()).exec("UPDATE Settings SET Value='99' WHERE Name='DBVER'");
+  DbConnection->close();
+  const QByteArray before = FileBytes(DatabaseFile);
+
+  connectDbObjects(DatabaseFile);
+  EXPECT_EQ(CreateDatabase(), -1);
+  const store::FileCheck check = store::checkDatabaseFile();
+  EXPECT_EQ(check.state, store::FileState::Newer);
+  EXPECT_TRUE(check.message.contains("nowszej wersji programu")) << check.message.toStdString();
+  EXPECT_EQ(store::upgradeDatabase(), 99);
+  EXPECT_EQ(ReadSetting("Modules_Sale"), "1");
+  try {
+    WriteSetting("0", "Modules_Sale");
+    FAIL() << "a write must be refused";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.text(), check.message);
+  }
+  DbConnection->close();
+  EXPECT_EQ(FileBytes(DatabaseFile), before);
 }
