@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QScrollArea>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "base/encodings.h"
 #include "bench_common.h"
 #include "controls/VYR.DarkMode.h"
+#include "sale/document_checks.h"
 #include "sale/frm_sale.h"
 #include "sale/sales_model.h"
 #include "store/db_store.h"
@@ -174,6 +176,21 @@ void BM_Sum(benchmark::State& state) {
   closeModule();
 }
 
+// "Przypisz do transakcji" for 2 000 ticked sales: the document and every link in one transaction.
+constexpr int kAssigned = 2000;
+void BM_AssignDocument(benchmark::State& state) {
+  DocumentToAssign document{QStringLiteral("Firma Sp. z o.o.\r\n"), {}};
+  for (qint64 id = 1; id <= kAssigned; ++id) document.saleIds.push_back(id);
+  for (auto _ : state) {
+    state.PauseTiming();
+    QSqlQuery(DbConnection->database()).exec(QStringLiteral("UPDATE sale SET Doc_ID = NULL"));
+    state.ResumeTiming();
+    const Result<int> id = assignSaleDocument(document, QDate(2026, 1, 1));
+    if (!id.ok()) state.SkipWithError("the assignment was refused");
+  }
+  state.counters["sales"] = kAssigned;
+}
+
 void timed(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9)->DisplayAggregatesOnly(true);
 }
@@ -183,6 +200,7 @@ BENCHMARK(BM_LoadSales)->Apply(timed);
 BENCHMARK(BM_BareSearch)->Apply(timed);
 BENCHMARK(BM_SearchSales)->Apply(timed);
 BENCHMARK(BM_Sum)->Apply(timed);
+BENCHMARK(BM_AssignDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -250,6 +268,8 @@ int main(int argc, char** argv) {
   printRatio("LoadSales", load, "the bare read", bareRead, 2, "1.5");
   printRatio("search", reporter.Time("BM_SearchSales"), "the bare search", reporter.Time("BM_BareSearch"), 2, "1.5");
   printRatio("Sumuj", reporter.Time("BM_Sum"), "LoadSales", load, 3, "0.1");
+  if (const double assign = reporter.Time("BM_AssignDocument"); assign > 0)
+    std::printf("assigning a document to %d sales: %.0f ms (goal well under 1000 ms)\n", kAssigned, assign);
   std::printf("list memory above the empty frame: %.1f MB (goal ≤ 30; median of %d cycles)\n", memory, kMemoryCycles);
   DbConnection->close();
   return 0;

@@ -47,6 +47,9 @@ Result<DocumentToAssign> checkSaleDocument(const std::vector<SaleRowText>& rows,
   return document;
 }
 
-int assignSaleDocument(const DocumentToAssign& document, const QDate& documentDate) {
-  return store::assignSaleDocument(document.buyer, enc::dateToSeconds(documentDate), document.saleIds);
+Result<int> assignSaleDocument(const DocumentToAssign& document, const QDate& documentDate) {
+  const std::optional<int> id =
+      store::assignSaleDocument(document.buyer, enc::dateToSeconds(documentDate), document.saleIds);
+  if (!id) return Result<int>::refused({kMsgAlreadyAssigned});
+  return *id;
 }

@@ -43,5 +43,6 @@ Result<DocumentToAssign> checkSaleDocument(const std::vector<SaleRowText>& rows,
                                            const std::optional<QDate>& documentDate, const QStringList& memoLines);
 
 // Stores the document (buyer, date) and links every checked sale to it, all or nothing; returns
-// the new id.
-int assignSaleDocument(const DocumentToAssign& document, const QDate& documentDate);
+// the new id. Refused with kMsgAlreadyAssigned, nothing stored, when a sale got a document since
+// the list was read.
+Result<int> assignSaleDocument(const DocumentToAssign& document, const QDate& documentDate);

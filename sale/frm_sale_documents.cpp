@@ -47,7 +47,9 @@ void TFrame_Sale::Button4Click() {
   const std::optional<QDate> documentDate = ui.Dt_Doc->selectedDate();
   const Result<DocumentToAssign> checked = checkSaleDocument(rows, documentDate, memo::lines(ui.Memo1->toPlainText()));
   if (!dialogs::showRefusals(checked.messages())) return;
-  assignSaleDocument(*checked, *documentDate);
+  // Refused when another copy of the program gave a sale a document meanwhile: the list then
+  // shows what is stored now.
+  dialogs::showRefusals(assignSaleDocument(*checked, *documentDate).messages());
   LoadSales();
 }
 

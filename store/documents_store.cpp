@@ -30,8 +30,18 @@ void SetSaleDocument(qint64 saleId, qint64 documentId) {
 
 namespace store {
 
-int assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds) {
+std::optional<int> assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds) {
   WriteTransaction transaction;
+  QStringList ids;
+  ids.reserve(static_cast<qsizetype>(saleIds.size()));
+  for (qint64 id : saleIds) ids << QString::number(id);
+  DbQuery->setSql(QStringLiteral(
+      "SELECT count(*) FROM sale WHERE Doc_ID IS NOT NULL AND id IN (SELECT value FROM json_each(:Ids))"));
+  DbQuery->bindText(QStringLiteral("Ids"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
+  DbQuery->open();
+  const qint64 taken = DbQuery->asInt64(0);
+  DbQuery->close();
+  if (taken > 0) return std::nullopt;
   const int documentId = AddSaleDocument(buyer, date);
   for (qint64 saleId : saleIds) SetSaleDocument(saleId, documentId);
   transaction.commit();

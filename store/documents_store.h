@@ -27,8 +27,10 @@ struct DocumentLine {
   double total = 0.0;  // grosz, a stored fraction of a grosz kept
 };
 
-// The document and all its sales' links in one transaction; returns the new id.
-int assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds);
+// The document and all its sales' links in one transaction; returns the new id. When one of the
+// sales has a document already (another copy of the program gave it one since the list was read),
+// nothing is stored and the result is empty.
+std::optional<int> assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds);
 // The document of that id, or nothing when there is none. Throws when its date is out of range.
 std::optional<SaleDocumentHeader> saleDocument(int id);
 // The sales linked to the document, in the order the database returns them.

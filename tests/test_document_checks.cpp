@@ -135,7 +135,7 @@ TEST_F(DocumentAssignTest, TickedSalesGetOneNewDocument) {
   const Result<DocumentToAssign> checked =
       checkSaleDocument(ListRows(ids, {true, false, true, true}), kDocDate, kBuyer);
   ASSERT_TRUE(checked.ok());
-  const int id = assignSaleDocument(*checked, kDocDate);
+  const int id = assignSaleDocument(*checked, kDocDate).value();
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sale_document")), 1);
   EXPECT_EQ(Scalar(QStringLiteral("select Date from sale_document")), enc::dateToSeconds(kDocDate));
   DbQuery->setSql(QStringLiteral("select Buyer from sale_document"));
@@ -156,6 +156,23 @@ TEST_F(DocumentAssignTest, AFailedLinkStoresNeitherTheDocumentNorAnyLink) {
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sale where Doc_ID is not null")), 0);
   // The failure left no transaction behind: the next assignment is stored as usual.
   document.saleIds = {ids[1]};
-  const int id = assignSaleDocument(document, kDocDate);
+  const int id = assignSaleDocument(document, kDocDate).value();
   EXPECT_EQ(Scalar(QStringLiteral("select Doc_ID from sale where id = %1").arg(ids[1])), id);
+}
+
+// Two copies of the program assign the same sale: the second finds it taken and stores nothing.
+TEST_F(DocumentAssignTest, ASaleAssignedMeanwhileFailsTheWholeAssignment) {
+  CreateFreshDatabase();
+  const std::vector<qint64> ids{AddSale(QDate(2025, 4, 1)), AddSale(QDate(2025, 4, 1))};
+  // Both lists were read while the sales were free; the other copy assigns the second one first.
+  const Result<DocumentToAssign> mine = checkSaleDocument(ListRows(ids, {true, true}), kDocDate, kBuyer);
+  ASSERT_TRUE(mine.ok());
+  ASSERT_TRUE(assignSaleDocument({QStringLiteral("Inny\r\n"), {ids[1]}}, kDocDate).ok());
+
+  const Result<int> second = assignSaleDocument(*mine, kDocDate);
+  EXPECT_FALSE(second.ok());
+  EXPECT_EQ(second.messages(), QStringList{kMsgAlreadyAssigned});
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sale_document")), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("select Doc_ID from sale where id = %1").arg(ids[0])), -1);
+  EXPECT_EQ(Scalar(QStringLiteral("select Doc_ID from sale where id = %1").arg(ids[1])), 1);
 }

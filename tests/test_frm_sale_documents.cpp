@@ -14,6 +14,7 @@
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
 #include "sale/sales_model.h"
+#include "store/documents_store.h"
 
 // The road from recorded sales through an assigned document to its PDF, driven through the frame.
 namespace {
@@ -109,4 +110,16 @@ TEST_F(SaleDocumentFrameTest, AssignedSalesShowTheDocumentAndRenderToPdf) {
   EXPECT_TRUE(content.contains("Śruby <M8>"));
   EXPECT_TRUE(content.contains("50,00"));
   EXPECT_TRUE(content.contains("pięćdziesiąt PLN 0/100"));
+}
+
+TEST_F(SaleDocumentFrameTest, ASaleAnotherCopyAssignedMeanwhileIsSaidAndTheListShowsIt) {
+  Tick("1");
+  Tick("2");
+  // The list was read while sale 2 was free; another copy of the program gives it a document.
+  ASSERT_EQ(AddSaleDocument("Inny\r\n", enc::dateToSeconds(QDate(2025, 4, 2))), 1);
+  SetSaleDocument(2, 1);
+  Assign("Firma Sp. z o.o.");
+  EXPECT_EQ(recorder_.messages, QStringList({"Wskazana pozycja ma już utworzony dokument sprzedaży"}));
+  EXPECT_EQ(Model()->cellText(RowOf("1"), SalesModel::ColDoc), "");
+  EXPECT_EQ(Model()->cellText(RowOf("2"), SalesModel::ColDoc), "1");
 }
