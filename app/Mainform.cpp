@@ -1,6 +1,7 @@
 #include "app/Mainform.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -84,6 +85,7 @@ Tf_AppForm::Tf_AppForm(QWidget* parent) : QWidget(parent) {
   p.setColor(QPalette::Window, QColor(38, 40, 39));
   setPalette(p);
   frameless_ = new FramelessWindow(this);
+  setConverterWait(dialogs::waitForConverter);
   buildControls();
   resize(dp(1130), dp(688));
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
@@ -181,6 +183,17 @@ void Tf_AppForm::FormCreate() {
   if (AppDataDir.isEmpty()) DbConnection->refuse(QStringLiteral("Brak folderu danych programu."));
   ForceDarkAppMode();
   ApplyDarkStyle(this);
+}
+
+void Tf_AppForm::closeEvent(QCloseEvent* event) {
+  // The frame that waits for the converter must not go while it waits: stop the converter first,
+  // close when its handler is done.
+  if (dialogs::converterRunning()) {
+    dialogs::cancelConverter(this);
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void Tf_AppForm::showEvent(QShowEvent* event) {

@@ -1,5 +1,8 @@
 #include "base/app_paths.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -63,10 +66,35 @@ void InitAppFolders() {
   if (!QFileInfo(documents).isDir()) QDir().mkpath(documents);
 }
 
+namespace {
+ConverterWait g_wait;
+
+ConverterWaitResult blockingWait(QProcess& process, int timeoutMs) {
+  return process.waitForFinished(timeoutMs) ? ConverterWaitResult::Finished : ConverterWaitResult::TimedOut;
+}
+
+// The converter runs in a process group of its own, so that stopping it stops whatever it started.
+void stopGroup(QProcess& process) {
+  const qint64 pid = process.processId();
+  if (pid > 0) ::kill(static_cast<pid_t>(-pid), SIGKILL);
+  process.kill();
+  process.waitForFinished(-1);
+}
+}  // namespace
+
+void setConverterWait(ConverterWait wait) {
+  g_wait = std::move(wait);
+}
+
+QStringList pdfConverterArguments(const QString& htmlPath, const QString& pdfPath) {
+  // The template is a page like any other: no scripts, and nothing read from the disk but itself.
+  return {QStringLiteral("--disable-javascript"), QStringLiteral("--disable-local-file-access"), htmlPath, pdfPath};
+}
+
 void RunPdfConverter(const QString& HtmlPath, const QString& PdfPath, int timeoutMs) {
   QProcess process;
   process.setProgram(pdfConverterProgram);
-  process.setArguments({HtmlPath, PdfPath});
+  process.setArguments(pdfConverterArguments(HtmlPath, PdfPath));
   // The converter needs no window; offscreen keeps it working without a display.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("WAYLAND_DISPLAY")))
@@ -74,6 +102,7 @@ void RunPdfConverter(const QString& HtmlPath, const QString& PdfPath, int timeou
   process.setProcessEnvironment(env);
   process.setStandardOutputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
+  process.setChildProcessModifier([] { ::setpgid(0, 0); });
   process.start();
   if (!process.waitForStarted(-1)) {
     const bool found =
@@ -81,9 +110,17 @@ void RunPdfConverter(const QString& HtmlPath, const QString& PdfPath, int timeou
     const int code = found ? static_cast<int>(process.error()) : ENOENT;
     throw AppError(QStringLiteral("Failed to execute %1 : %2").arg(pdfConverterProgram).arg(code));
   }
-  if (!process.waitForFinished(timeoutMs)) {
-    process.kill();
-    process.waitForFinished(-1);
-    throw AppError(QStringLiteral("Konwersja do PDF trwała zbyt długo i została przerwana."));
+  switch (g_wait ? g_wait(process, timeoutMs) : blockingWait(process, timeoutMs)) {
+    case ConverterWaitResult::Finished: break;
+    case ConverterWaitResult::TimedOut:
+      stopGroup(process);
+      throw AppError(QStringLiteral("Konwersja do PDF trwała zbyt długo i została przerwana."));
+    case ConverterWaitResult::Cancelled:
+      stopGroup(process);
+      throw Cancelled(QStringLiteral("Tworzenie pliku PDF przerwano."));
   }
+  if (process.exitStatus() != QProcess::NormalExit)
+    throw AppError(QStringLiteral("Konwerter PDF przerwał pracę, nie tworząc dokumentu."));
+  if (process.exitCode() != 0)
+    throw AppError(QStringLiteral("Konwerter PDF zakończył pracę z błędem (kod %1).").arg(process.exitCode()));
 }

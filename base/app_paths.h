@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
+
+class QProcess;
 
 // Where the program keeps its data, and the run of the HTML-to-PDF converter.
 
@@ -19,6 +23,17 @@ void InitAppFolders();
 
 // The converter's program name; a bare name is looked up on the PATH.
 extern QString pdfConverterProgram;
-// Runs the converter on HtmlPath to make PdfPath and returns when it has ended.
-// A converter still running after timeoutMs is stopped and reported as an error.
+// What the converter is given: its options, then the HTML file and the PDF file to make.
+QStringList pdfConverterArguments(const QString& htmlPath, const QString& pdfPath);
+// Runs the converter on HtmlPath to make PdfPath and returns when it has ended well: a normal end
+// with exit code 0. Anything else throws AppError, and so does a converter still running after
+// timeoutMs, which is stopped together with every process it started; a cancelled wait throws
+// Cancelled. What it wrote is the caller's to check and to clear away.
 void RunPdfConverter(const QString& HtmlPath, const QString& PdfPath, int timeoutMs = 120000);
+
+enum class ConverterWaitResult { Finished, TimedOut, Cancelled };
+// How the run waits for the converter: until it ends, the time-out passes or the wait is cancelled.
+using ConverterWait = std::function<ConverterWaitResult(QProcess& process, int timeoutMs)>;
+// Installs the wait (an empty one restores the plain blocking wait). Screens install one that keeps
+// the window drawing and lets the user cancel.
+void setConverterWait(ConverterWait wait);

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
 
 namespace dialogs {
 namespace {
@@ -67,6 +71,59 @@ int execDialog(QDialog* dialog) {
     return g_recorder->onDialog ? g_recorder->onDialog(dialog) : QDialog::Rejected;
   }
   return dialog->exec();
+}
+
+namespace {
+// The wait that is running, if any: what cancelling it must reach.
+struct ConverterWaitState {
+  QEventLoop loop;
+  ConverterWaitResult result = ConverterWaitResult::Finished;
+  QPointer<QWidget> closeAfterwards;
+  void end(ConverterWaitResult how) {
+    result = how;
+    loop.quit();
+  }
+};
+ConverterWaitState* g_converterWait = nullptr;
+}  // namespace
+
+ConverterWaitResult waitForConverter(QProcess& process, int timeoutMs) {
+  if (process.state() == QProcess::NotRunning) return ConverterWaitResult::Finished;
+  QProgressDialog dialog(QStringLiteral("Tworzenie pliku PDF…"), QStringLiteral("Anuluj"), 0, 0, parentWindow());
+  dialog.setObjectName(QStringLiteral("ConverterProgress"));
+  dialog.setWindowTitle(QApplication::applicationDisplayName());
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setAutoClose(false);
+  dialog.setAutoReset(false);
+  dialog.setMinimumDuration(0);
+  ConverterWaitState state;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&process, &QProcess::finished, &state.loop, [&] { state.end(ConverterWaitResult::Finished); });
+  QObject::connect(&dialog, &QProgressDialog::canceled, &state.loop,
+                   [&] { state.end(ConverterWaitResult::Cancelled); });
+  QObject::connect(&deadline, &QTimer::timeout, &state.loop, [&] { state.end(ConverterWaitResult::TimedOut); });
+  deadline.start(timeoutMs);
+  g_converterWait = &state;
+  dialog.show();
+  if (process.state() != QProcess::NotRunning) state.loop.exec();
+  g_converterWait = nullptr;
+  // A window that asked to close meanwhile closes once the handler that waited is done.
+  if (QWidget* window = state.closeAfterwards.data())
+    QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+  if (state.result == ConverterWaitResult::Finished && process.state() != QProcess::NotRunning)
+    return ConverterWaitResult::TimedOut;
+  return state.result;
+}
+
+bool converterRunning() {
+  return g_converterWait != nullptr;
+}
+
+void cancelConverter(QWidget* closeAfterwards) {
+  if (!g_converterWait) return;
+  g_converterWait->closeAfterwards = closeAfterwards;
+  g_converterWait->end(ConverterWaitResult::Cancelled);
 }
 
 }  // namespace dialogs

@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 
+#include "base/app_paths.h"
+
 class QDialog;
 class QWidget;
 
@@ -21,6 +23,13 @@ bool ask(const QString& caption, const QString& text);
 void showError(const QString& text);
 // Runs a dialog modally and returns its result code.
 int execDialog(QDialog* dialog);
+
+// Waits for the PDF converter with the window still drawing: a window-modal "Tworzenie pliku PDF…"
+// with "Anuluj", so nothing in the window can be pressed meanwhile. For setConverterWait.
+ConverterWaitResult waitForConverter(QProcess& process, int timeoutMs);
+bool converterRunning();
+// Cancels the wait for the converter; a window given is closed once the wait has ended.
+void cancelConverter(QWidget* closeAfterwards = nullptr);
 
 // What a test sees instead of modal boxes.
 struct Recorder {

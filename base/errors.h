@@ -10,6 +10,12 @@ class AppError : public std::runtime_error {
   QString text() const { return QString::fromUtf8(what()); }
 };
 
+// The user stopped what was running; the handler ends without an error box.
+class Cancelled : public AppError {
+ public:
+  using AppError::AppError;
+};
+
 // A failure of the database layer; the text carries SQLite's message.
 class DbError : public AppError {
  public:

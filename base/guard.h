@@ -5,12 +5,15 @@
 #include <utility>
 
 #include "base/dialogs.h"
+#include "base/errors.h"
 
 // Runs a handler; an error it did not expect ends it and is shown in the standard error box.
 template <typename F>
 void runGuarded(F&& handler) {
   try {
     std::forward<F>(handler)();
+  } catch (const Cancelled&) {
+    // The user asked for it to stop: nothing to report.
   } catch (const std::exception& e) {
     dialogs::showError(QString::fromUtf8(e.what()));
   } catch (...) {

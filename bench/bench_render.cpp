@@ -38,9 +38,16 @@ void SetUpData() {
                         "VALUES (%1, 1250, 2000, 'Sztuka', 2500, 'zw', '%2', 0, 1)")
              .arg(enc::dateToSeconds(QDate(2025, 3, 31)))
              .arg(QString::fromUtf8(product)));
-  // The HTML exactly as a rendering writes it, kept by a copying "converter".
+  // The HTML exactly as a rendering writes it, kept by a copying "converter" (the last two
+  // arguments are the HTML and the PDF).
+  const QString script = AppDataDir + QStringLiteral("copy.sh");
+  QFile file(script);
+  file.open(QIODevice::WriteOnly);
+  file.write("#!/bin/sh\nfor a; do html=\"$pdf\"; pdf=\"$a\"; done; exec cp \"$html\" \"$pdf\"\n");
+  file.close();
+  file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
   const QString saved = pdfConverterProgram;
-  pdfConverterProgram = QStringLiteral("cp");
+  pdfConverterProgram = script;
   const QString copy = renderSaleDocument(QString::number(g_documentId), QStringLiteral("2025-03-31"), false);
   pdfConverterProgram = saved;
   g_html = DocumentsDir() + QStringLiteral("bare.html");

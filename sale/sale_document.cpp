@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 
 #include "base/app_paths.h"
 #include "base/encodings.h"
@@ -186,16 +187,24 @@ QString renderSaleDocument(const QString& documentIdText, const QString& transac
   const QString base = documentBaseName(invoice, id, documentDate.year());
   const QString htmlPath = base + QStringLiteral(".html");
   const QString pdfPath = base + QStringLiteral(".pdf");
-  // A PDF left from an earlier rendering must not pass for this one's result.
-  if (QFileInfo::exists(pdfPath) && !QFile::remove(pdfPath))
-    throw AppError(QStringLiteral("Nie można zastąpić pliku \"%1\". Zamknij go i spróbuj ponownie.").arg(pdfPath));
+  // The converter writes beside the document; only a whole, well-made PDF takes its name, so a
+  // failed rendering leaves the document that was there, and no half-written one.
+  const QString partPath = base + QStringLiteral(".pdf.part");
   {
     RemoveOnExit removeHtml(htmlPath);
+    RemoveOnExit removePart(partPath);
+    QFile::remove(partPath);
     writeHtml(htmlPath, html, tpl.bom);
-    RunPdfConverter(htmlPath, pdfPath);
+    RunPdfConverter(htmlPath, partPath);
+    const QFileInfo part(partPath);
+    if (!part.isFile() || part.size() == 0)
+      throw AppError(QStringLiteral("Nie udało się utworzyć pliku PDF \"%1\".").arg(pdfPath));
+    // rename(2) puts the new file in place of the old in one step.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(partPath).toStdString(), QFile::encodeName(pdfPath).toStdString(), error);
+    if (error)
+      throw AppError(QStringLiteral("Nie można zapisać pliku \"%1\": %2")
+                         .arg(pdfPath, QString::fromLocal8Bit(error.message().c_str())));
   }
-  const QFileInfo pdf(pdfPath);
-  if (!pdf.isFile() || pdf.size() == 0)
-    throw AppError(QStringLiteral("Nie udało się utworzyć pliku PDF \"%1\".").arg(pdfPath));
   return pdfPath;
 }

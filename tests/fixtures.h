@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,6 +35,23 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
   *os << '[';
   for (qsizetype i = 0; i < list.size(); ++i) *os << (i ? ", " : "") << '"' << list[i].toStdString() << '"';
   *os << ']';
+}
+
+// A stand-in converter: an executable shell script with the given body, in the given folder.
+inline QString writeConverterScript(const QString& folder, const QString& body,
+                                    const QString& name = "fake converter.sh") {
+  const QString path = folder + "/" + name;
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+  f.close();
+  f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+  return path;
+}
+// A converter that hands back exactly the HTML it was given: the last two arguments are the
+// HTML and the PDF file.
+inline QString copyingConverter(const QString& folder) {
+  return writeConverterScript(folder, R"(for a; do html="$pdf"; pdf="$a"; done; exec cp "$html" "$pdf")", "copy.sh");
 }
 
 // A fresh per-user data folder for each test.

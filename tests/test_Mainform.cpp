@@ -1,21 +1,28 @@
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 #include "app/Mainform.h"
 #include "app/frameless.h"
+#include "base/app_paths.h"
 #include "base/glyphs.h"
 #include "controls/VYR.CheckBox.h"
 #include "controls/flat_button.h"
 #include "donations/frm_donations.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
+#include "sale/sales_model.h"
 #include "settings/f_settings.h"
+#include "store/documents_store.h"
 #include "store/settings_store.h"
 
 namespace {
@@ -215,4 +222,31 @@ TEST_F(MainformTest, AFileInUseAtStartIsSaidOnceAndTheModulesComeWhenItIsFree) {
     other.close();
   }
   QSqlDatabase::removeDatabase(name);
+}
+
+// Closing the window while the converter runs stops the converter first, then closes.
+TEST_F(MainformTest, ClosingWhileAPdfIsMadeStopsTheConverterThenCloses) {
+  auto form = Start();
+  form->BCButtonFocus3Click();
+  TFrame_Sale* frame = form->SaleFrame;
+  ASSERT_NE(frame, nullptr);
+  frame->InsertSale(enc::dateToSeconds(QDate(2025, 4, 1)), 100, 1000, 0, 0, "Kawa", "Sztuka");
+  const int document = AddSaleDocument("Firma\r\n", enc::dateToSeconds(QDate(2025, 4, 2)));
+  SetSaleDocument(1, document);
+  frame->LoadSales();
+  frame->ui.ListView2->selectionModel()->select(frame->sales()->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QTemporaryDir scripts;
+  const QString saved = pdfConverterProgram;
+  pdfConverterProgram = writeConverterScript(scripts.path(), "exec sleep 60");
+  bool stillOpenWhileWaiting = false;
+  QTimer::singleShot(300, [&] {
+    form->close();
+    stillOpenWhileWaiting = form->isVisible() && form->SaleFrame;
+  });
+  QTest::mouseClick(frame->ui.Button5, Qt::LeftButton);
+  pdfConverterProgram = saved;
+  EXPECT_TRUE(stillOpenWhileWaiting);
+  EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
 }

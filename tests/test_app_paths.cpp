@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <csignal>
 
@@ -16,16 +18,7 @@ class AppPathsTest : public DataFolderTest {
     pdfConverterProgram = QStringLiteral("wkhtmltopdf");
     DataFolderTest::TearDown();
   }
-  // A stand-in converter: a shell script with the given body.
-  QString Script(const QString& body) {
-    const QString path = scripts_.path() + "/fake converter.sh";
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    return path;
-  }
+  QString Script(const QString& body) { return writeConverterScript(scripts_.path(), body); }
   QTemporaryDir scripts_;
 };
 }  // namespace
@@ -63,16 +56,49 @@ TEST_F(AppPathsTest, PathsWithBlanksReachTheConverterAsOneArgumentEach) {
   QFile f(out);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(f.readAll()),
-            QStringLiteral("[/tmp/my docs/r_1_2025.html]\n[/tmp/my docs/r_1_2025.pdf]\n"));
+            QStringLiteral("[--disable-javascript]\n[--disable-local-file-access]\n[/tmp/my docs/r_1_2025.html]\n"
+                           "[/tmp/my docs/r_1_2025.pdf]\n"));
 }
 
-TEST_F(AppPathsTest, ConverterThatNeverEndsIsStoppedAndLeavesNoProcess) {
-  const QString pidFile = scripts_.path() + "/pid";
-  pdfConverterProgram = Script(QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(pidFile));
-  EXPECT_THROW(RunPdfConverter("/tmp/a.html", "/tmp/a.pdf", 500), AppError);
-  QFile f(pidFile);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const int pid = QString::fromUtf8(f.readAll()).trimmed().toInt();
-  ASSERT_GT(pid, 0);
-  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
+namespace {
+int PidIn(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed().toInt() : 0;
+}
+bool Running(int pid) {
+  // A process that was killed but not yet reaped by its parent is a zombie: it runs no more.
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  return !status.readAll().contains("State:\tZ");
+}
+}  // namespace
+
+// A converter that hangs, and a child it started that hangs too: stopped by the time-out or by a
+// cancelled wait, together, with nothing left running.
+TEST_F(AppPathsTest, AConverterThatNeverEndsIsStoppedWithEverythingItStarted) {
+  const QString pids = scripts_.path() + "/pids";
+  pdfConverterProgram = Script(QStringLiteral("sleep 60 & echo $! > '%1.child'; echo $$ > '%1'; wait").arg(pids));
+  for (const ConverterWaitResult how : {ConverterWaitResult::TimedOut, ConverterWaitResult::Cancelled}) {
+    QFile::remove(pids);
+    if (how == ConverterWaitResult::Cancelled)
+      setConverterWait([](QProcess& process, int) {
+        process.waitForFinished(300);
+        return ConverterWaitResult::Cancelled;
+      });
+    try {
+      RunPdfConverter("/tmp/a.html", "/tmp/a.pdf", 300);
+      ADD_FAILURE() << "a hanging converter must fail";
+    } catch (const Cancelled&) {
+      EXPECT_EQ(how, ConverterWaitResult::Cancelled);
+    } catch (const AppError& e) {
+      EXPECT_EQ(how, ConverterWaitResult::TimedOut);
+      EXPECT_EQ(e.text(), QStringLiteral("Konwersja do PDF trwała zbyt długo i została przerwana."));
+    }
+    setConverterWait({});
+    const int converter = PidIn(pids), child = PidIn(pids + ".child");
+    ASSERT_GT(converter, 0);
+    ASSERT_GT(child, 0);
+    EXPECT_FALSE(Running(converter));
+    QTRY_VERIFY_WITH_TIMEOUT(!Running(child), 5000);
+  }
 }

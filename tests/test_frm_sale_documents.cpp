@@ -1,14 +1,20 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <memory>
 
 #include "base/app_paths.h"
 #include "base/desktop.h"
+#include "base/dialogs.h"
 #include "base/encodings.h"
 #include "controls/date_picker.h"
 #include "gui_fixtures.h"
@@ -122,4 +128,36 @@ TEST_F(SaleDocumentFrameTest, ASaleAnotherCopyAssignedMeanwhileIsSaidAndTheListS
   EXPECT_EQ(recorder_.messages, QStringList({"Wskazana pozycja ma już utworzony dokument sprzedaży"}));
   EXPECT_EQ(Model()->cellText(RowOf("1"), SalesModel::ColDoc), "");
   EXPECT_EQ(Model()->cellText(RowOf("2"), SalesModel::ColDoc), "1");
+}
+
+// A converter that hangs: the window keeps answering behind "Tworzenie pliku PDF…", and "Anuluj"
+// stops the converter with nothing shown, opened or left behind.
+TEST_F(SaleDocumentFrameTest, AHangingConverterIsCancelledFromItsProgressDialog) {
+  Tick("1");
+  Assign("Firma");
+  Select("1");
+  QTemporaryDir scripts;
+  const QString pidFile = scripts.path() + "/pid";
+  const QString saved = pdfConverterProgram;
+  pdfConverterProgram =
+      writeConverterScript(scripts.path(), QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(pidFile));
+  setConverterWait(dialogs::waitForConverter);
+  bool shown = false;
+  QTimer::singleShot(300, [&] {
+    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (!progress) progress = frame_->window()->findChild<QProgressDialog*>("ConverterProgress");
+    ASSERT_NE(progress, nullptr);
+    shown = progress->isVisible() && progress->labelText() == QString::fromUtf8("Tworzenie pliku PDF…");
+    progress->findChild<QPushButton*>()->click();  // "Anuluj"
+  });
+  QTest::mouseClick(frame_->ui.Button5, Qt::LeftButton);
+  setConverterWait({});
+  pdfConverterProgram = saved;
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
+  EXPECT_TRUE(opened_.isEmpty());
+  QFile pid(pidFile);
+  ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(QFileInfo::exists("/proc/" + QString::fromUtf8(pid.readAll().trimmed())));
+  EXPECT_TRUE(QDir(DocumentsDir()).entryList(QDir::Files).isEmpty());
 }

@@ -129,7 +129,7 @@ TEST_F(SaleDocumentTest, FilledHtmlKeepsBomLineEndsAndEscapesUserText) {
   WriteBytes(templates_.filePath("r_template.dat"), bom + tpl);
   WriteBytes(templates_.filePath("f_template.dat"), tpl);
   setTemplateFolders(QStringList{templates_.path()});
-  pdfConverterProgram = QStringLiteral("cp");
+  pdfConverterProgram = copyingConverter(templates_.path());
 
   const QString expectedBody = QStringLiteral(
                                    "<html><body>\r\n"
@@ -178,28 +178,42 @@ TEST_F(SaleDocumentTest, RealConversionWithTheShippedBillTemplate) {
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 }
 
-TEST_F(SaleDocumentTest, FailuresLeaveNoHtml) {
+// A rendering that fails says so in Polish, leaves neither the HTML nor a partial PDF, and never
+// touches the document an earlier rendering made.
+TEST_F(SaleDocumentTest, AFailedRenderingKeepsTheEarlierDocumentAndLeavesNothingBehind) {
   const QString id = QString::number(documentId_);
-
-  pdfConverterProgram = QStringLiteral("tallyrook-no-such-converter");
-  try {
-    renderSaleDocument(id, QStringLiteral("2025-03-31"), false);
-    ADD_FAILURE() << "a missing converter must fail";
-  } catch (const AppError& e) {
-    EXPECT_TRUE(e.text().startsWith(QStringLiteral("Failed to execute tallyrook-no-such-converter : "))) << e.what();
+  const QString earlier = DocumentsDir() + QStringLiteral("r_%1_2025.pdf").arg(documentId_);
+  WriteBytes(earlier, "%PDF-1.4 from an earlier rendering");
+  // The last two arguments are the HTML and the PDF.
+  const QString lastTwo = QStringLiteral(R"(for a; do html="$pdf"; pdf="$a"; done; )");
+  struct Case {
+    const char* what;
+    QString converter;
+    const char* message;  // how the error text begins
+  } cases[] = {
+      {"a converter that is not there", "tallyrook-no-such-converter",
+       "Failed to execute tallyrook-no-such-converter : "},
+      {"a converter that writes nothing", "true", "Nie udało się utworzyć pliku PDF"},
+      {"a converter that writes a little, then fails",
+       writeConverterScript(templates_.path(), lastTwo + R"(printf '%%PDF-1.4 half' > "$pdf"; exit 1)", "fails.sh"),
+       "Konwerter PDF zakończył pracę z błędem (kod 1)."},
+      {"a converter that dies",
+       writeConverterScript(templates_.path(), lastTwo + R"(printf '%%PDF-1.4 half' > "$pdf"; kill -SEGV $$)",
+                            "dies.sh"),
+       "Konwerter PDF przerwał pracę"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pdfConverterProgram = c.converter;
+    try {
+      renderSaleDocument(id, QStringLiteral("2025-03-31"), false);
+      ADD_FAILURE() << "the rendering must fail";
+    } catch (const AppError& e) {
+      EXPECT_TRUE(e.text().startsWith(QString::fromUtf8(c.message))) << e.what();
+    }
+    EXPECT_EQ(DocumentFiles(), QStringList{QFileInfo(earlier).fileName()});
+    EXPECT_EQ(ReadBytes(earlier), "%PDF-1.4 from an earlier rendering");
   }
-  EXPECT_TRUE(DocumentFiles().isEmpty());
-
-  // A converter that ends without writing the PDF; a PDF from an earlier run must not pass for its result.
-  WriteBytes(DocumentsDir() + QStringLiteral("r_%1_2025.pdf").arg(documentId_), "%PDF-1.4 stale");
-  pdfConverterProgram = QStringLiteral("true");
-  try {
-    renderSaleDocument(id, QStringLiteral("2025-03-31"), false);
-    ADD_FAILURE() << "a missing PDF must fail";
-  } catch (const AppError& e) {
-    EXPECT_TRUE(e.text().startsWith(QStringLiteral("Nie udało się utworzyć pliku PDF"))) << e.what();
-  }
-  EXPECT_TRUE(DocumentFiles().isEmpty());
 
   setTemplateFolders(QStringList{templates_.path()});
   try {
@@ -212,7 +226,7 @@ TEST_F(SaleDocumentTest, FailuresLeaveNoHtml) {
 
   EXPECT_THROW(renderSaleDocument(QStringLiteral("999"), QStringLiteral("2025-03-31"), false), AppError);
   EXPECT_THROW(renderSaleDocument(QString(), QStringLiteral("2025-03-31"), false), AppError);
-  EXPECT_TRUE(DocumentFiles().isEmpty());
+  EXPECT_EQ(DocumentFiles(), QStringList{QFileInfo(earlier).fileName()});
 }
 
 TEST(SaleDocumentTemplate, FindsTheFirstFolderHoldingTheFile) {
@@ -252,7 +266,7 @@ TEST_F(SaleDocumentTest, PlaceholdersTypedIntoUserFieldsPrintLiterally) {
   WriteBytes(templates_.filePath("r_template.dat"),
              "{CITY}|{SELLER_DATA}|{BUYER_DATA}|{TRANSACTION_DETAILS_ROW}|{TRANSACTION_DATE}\n");
   setTemplateFolders(QStringList{templates_.path()});
-  pdfConverterProgram = QStringLiteral("cp");
+  pdfConverterProgram = copyingConverter(templates_.path());
   const QString html = QString::fromUtf8(ReadBytes(renderSaleDocument(QString::number(id), typed, false)));
   // Every field carries the typed text once, and nothing else was put in its place.
   EXPECT_EQ(html.count(typed), 6) << html.toStdString();
