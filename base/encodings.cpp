@@ -85,4 +85,19 @@ qint64 wholeGrosz(double storedTotal) {
   return static_cast<qint64>(t);
 }
 
+QString groszSumText(GroszSum grosz, const QLocale& locale) {
+  const bool negative = grosz < 0;
+  // Digits from the magnitude, kept unsigned so the most negative sum has one too.
+  unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(grosz) : grosz;
+  QString digits;
+  do {
+    digits.prepend(QChar(u'0' + static_cast<char16_t>(magnitude % 10)));
+    magnitude /= 10;
+  } while (magnitude > 0);
+  while (digits.size() < 3) digits.prepend(QLatin1Char('0'));
+  QString text = digits.left(digits.size() - 2) + locale.decimalPoint() + digits.right(2);
+  if (negative) text.prepend(locale.negativeSign());
+  return text;
+}
+
 }  // namespace enc

@@ -43,4 +43,10 @@ std::optional<qint64> parseWholeNumber(const QString& text);
 // The whole grosz of a stored total: a fraction of a grosz is dropped toward zero.
 qint64 wholeGrosz(double storedTotal);
 
+// A sum of whole grosz that no count of stored values can overflow.
+using GroszSum = __int128;
+// The sum in złoty with two decimals, the locale's separator and no grouping, like "%.2f" but
+// exact at any size: "-1234,56".
+QString groszSumText(GroszSum grosz, const QLocale& locale = QLocale());
+
 }  // namespace enc

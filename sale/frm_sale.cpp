@@ -306,11 +306,8 @@ void TFrame_Sale::BCButtonFocus6Click() {
 }
 
 void TFrame_Sale::BCButtonFocus7Click() {
-  // Adds what the list shows, each "Razem" as its text reads.
-  double sum = 0.0;
-  const int rows = salesModel_->rowCount();
-  for (int i = 0; i < rows; ++i) sum += salesModel_->cellNumber(i, SalesModel::ColTotal);
-  ui.Edt_Sum->setText(enc::fixedNumber(sum, 2));
+  // Adds what the list shows, each "Razem" in whole grosz, exactly.
+  ui.Edt_Sum->setText(enc::groszSumText(salesModel_->totalGrosz()));
 }
 
 void TFrame_Sale::BCButtonFocus8Click() {

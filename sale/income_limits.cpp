@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "base/checks.h"
@@ -18,8 +19,8 @@ QDate periodStart(const QDate& day, int limitTime) {
 }
 
 // "7 512,40 zł": thousands set apart by a no-break space, also in four-digit amounts.
-QString zloty(double grosz) {
-  QString text = enc::fixedNumber(std::round(grosz) / 100.0, 2);
+QString zloty(enc::GroszSum grosz) {
+  QString text = enc::groszSumText(grosz);
   const QString decimal = QLocale().decimalPoint();
   int end = text.indexOf(decimal);
   if (end < 0) end = text.size();
@@ -30,10 +31,15 @@ QString zloty(double grosz) {
 
 // "7 512,40 zł z 10 813,50 zł (69 %)"
 QString incomeOfLimit(const PeriodIncome& period) {
-  const int percent = period.limit > 0 ? static_cast<int>(std::floor(period.share() * 100.0 + 1e-9)) : 0;
-  return QStringLiteral("%1 z %2 (%3 %)")
-      .arg(zloty(period.income), zloty(static_cast<double>(period.limit)))
-      .arg(percent);
+  // Whole percent, rounded down, in exact arithmetic: 79,99 % never shows as 80 %.
+  enc::GroszSum percent = 0;
+  if (period.limit > 0) {
+    const enc::GroszSum scaled = period.income * 100;
+    percent = scaled / period.limit;
+    if (scaled % period.limit != 0 && scaled < 0) --percent;
+  }
+  percent = std::clamp<enc::GroszSum>(percent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  return QStringLiteral("%1 z %2 (%3 %)").arg(zloty(period.income), zloty(period.limit)).arg(static_cast<int>(percent));
 }
 
 std::function<QDate()>& clockSlot() {
@@ -52,9 +58,8 @@ void setClock(std::function<QDate()> clock) {
 
 Level PeriodIncome::state() const {
   if (limit <= 0) return Level::Ok;
-  const double income_ = std::round(income);
-  if (income_ > static_cast<double>(limit)) return Level::Over;
-  if (income_ * 10.0 > static_cast<double>(limit) * 8.0) return Level::Warning;
+  if (income > limit) return Level::Over;
+  if (income * 10 > enc::GroszSum(limit) * 8) return Level::Warning;
   return Level::Ok;
 }
 
@@ -66,7 +71,7 @@ QString PeriodIncome::label() const {
 std::vector<PeriodIncome> incomeByPeriod(const QDate& today) {
   const std::vector<LimitRow> rows = store::allLimits();
   // Income per sale day; periods then add up their days.
-  const std::map<qint64, double> byDay = store::incomeByDay();
+  const std::map<qint64, enc::GroszSum> byDay = store::incomeByDay();
 
   std::vector<PeriodIncome> periods;
   for (const LimitRow& row : rows) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/encodings.h"
 #include "base/result.h"
 #include "store/limits_store.h"
 
@@ -22,9 +23,9 @@ struct PeriodIncome {
   QDate first;
   QDate last;
   int limitTime = 0;
-  double income = 0.0;  // grosz, as the documents count it (a fraction of a grosz kept)
-  qint64 limit = 0;     // grosz
-  double share() const { return limit > 0 ? income / static_cast<double>(limit) : 0.0; }
+  enc::GroszSum income = 0;  // the sales' whole grosz
+  qint64 limit = 0;          // grosz
+  double share() const { return limit > 0 ? static_cast<double>(income) / static_cast<double>(limit) : 0.0; }
   Level state() const;
   QString label() const;  // "2026 Q1", "2025-03"
 };

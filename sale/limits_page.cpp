@@ -268,7 +268,7 @@ void LimitsPage::drawChart() {
   double top = 0.0;
   for (int i = 0; i < charted_; ++i) {
     const limits::PeriodIncome& p = periods_[static_cast<size_t>(first + i)];
-    const double income = p.income / 100.0;
+    const double income = static_cast<double>(p.income) / 100.0;
     const double limit = static_cast<double>(p.limit) / 100.0;
     const limits::Level level = p.state();
     ok->append(level == limits::Level::Ok ? income : 0.0);

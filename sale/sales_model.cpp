@@ -43,29 +43,10 @@ QString SalesModel::cellText(int row, int column) const {
   return saleCellText(sales_, static_cast<size_t>(row), column);
 }
 
-double SalesModel::cellNumber(int row, int column) const {
-  const store::SaleRecord& r = sales_[static_cast<size_t>(row)];
-  qint64 value = 0;
-  double scale = 1.0;
-  switch (column) {
-    case ColId: value = r.id; break;
-    case ColAmount:
-      value = r.amount;
-      scale = 100.0;
-      break;
-    case ColQuantity:
-      value = r.quantity;
-      scale = 1000.0;
-      break;
-    case ColTotal:
-      value = r.totalGrosz;
-      scale = 100.0;
-      break;
-    default: return enc::parseNumber(cellText(row, column)).value_or(0.0);
-  }
-  constexpr qint64 kExact = 1000000000000000LL;  // 10^15: up to 15 significant digits
-  if (value > -kExact && value < kExact) return static_cast<double>(value) / scale;
-  return enc::parseNumber(cellText(row, column)).value_or(0.0);
+enc::GroszSum SalesModel::totalGrosz() const {
+  enc::GroszSum sum = 0;
+  for (size_t i = 0; i < sales_.size(); ++i) sum += sales_[i].totalGrosz;
+  return sum;
 }
 
 void SalesModel::setTicked(int row, bool checked) {

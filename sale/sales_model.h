@@ -22,9 +22,8 @@ class SalesModel : public QAbstractTableModel {
   const store::SaleList& sales() const { return sales_; }
   // The text of a cell as the list shows it.
   QString cellText(int row, int column) const;
-  // The number a numeric cell's text reads as under the same locale. Values of up to 15 digits
-  // come back from their text exactly, so those skip making and reading the text.
-  double cellNumber(int row, int column) const;
+  // The sum of the listed sales' whole grosz, exact for any count.
+  enc::GroszSum totalGrosz() const;
   bool isTicked(int row) const { return checked_[static_cast<size_t>(row)]; }
   void setTicked(int row, bool checked);
 

@@ -120,15 +120,15 @@ void recordSale(const NewSale& sale) {
   transaction.commit();
 }
 
-std::map<qint64, double> incomeByDay() {
-  std::map<qint64, double> byDay;
-  DbQuery->setSql(QStringLiteral("SELECT Date, SUM(Amount_Total) FROM sale GROUP BY Date"));
-  DbQuery->open();
-  while (!DbQuery->eof()) {
-    byDay[DbQuery->asInt64(0)] += DbQuery->asDouble(1);
-    DbQuery->next();
+std::map<qint64, enc::GroszSum> incomeByDay() {
+  // Summed here, not by SQL: SUM overflows on totals the column can hold, and each sale counts
+  // with its whole grosz, as the list shows it.
+  std::map<qint64, enc::GroszSum> byDay;
+  DirectStatement statement("SELECT Date, Amount_Total FROM sale");
+  while (statement.step()) {
+    const qint64 total = statement.isReal(1) ? enc::wholeGrosz(statement.real(1)) : statement.int64(1);
+    byDay[statement.int64(0)] += total;
   }
-  DbQuery->close();
   return byDay;
 }
 

@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "base/encodings.h"
+
 // The sales of table sale: the list as the program shows it, the search, recording a sale, and
 // the income per day that the limits add up.
 
@@ -75,7 +77,7 @@ SaleList allSales();
 SaleList findSales(const SaleFilter& filter);
 // Stores the sale; its total is quantity × price ÷ 1000 with a fraction of a grosz kept.
 void recordSale(const NewSale& sale);
-// The sum of the stored totals per sale day (a fraction of a grosz kept), by the day's seconds.
-std::map<qint64, double> incomeByDay();
+// The sum of the sales' whole grosz per sale day, by the day's seconds; exact for any count.
+std::map<qint64, enc::GroszSum> incomeByDay();
 
 }  // namespace store

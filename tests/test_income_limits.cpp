@@ -1,3 +1,5 @@
+#include <QSqlQuery>
+
 #include "base/encodings.h"
 #include "fixtures.h"
 #include "sale/income_limits.h"
@@ -61,25 +63,36 @@ TEST_F(IncomeLimitsTest, IncomeFallsIntoItsCalendarPeriodAtTheEdges) {
   EXPECT_EQ(current->first, QDate(2026, 4, 1));
 }
 
-TEST_F(IncomeLimitsTest, FractionsOfAGroszCountAsInTheDocuments) {
+// Each sale counts with the whole grosz the list shows for it, and the sums never overflow.
+TEST_F(IncomeLimitsTest, IncomeIsTheSalesWholeGroszExactly) {
   Sale(QDate(2026, 2, 10), 2998.5);
   Sale(QDate(2026, 2, 11), 2998.5);
-  const auto current = limits::currentPeriod(limits::incomeByPeriod(QDate(2026, 2, 20)), QDate(2026, 2, 20));
+  auto current = limits::currentPeriod(limits::incomeByPeriod(QDate(2026, 2, 20)), QDate(2026, 2, 20));
   ASSERT_TRUE(current);
-  EXPECT_DOUBLE_EQ(current->income, 5997.0);
+  EXPECT_EQ(current->income, 5996);
+
+  // Totals at the top of the column, more of them in one day than a 64-bit sum holds.
+  for (int i = 0; i < 3; ++i) Sale(QDate(2026, 5, 4), 9223372036854775807.0);
+  {
+    QSqlQuery q(DbConnection->database());
+    ASSERT_TRUE(q.exec("UPDATE sale SET Amount_Total = 9223372036854775807 WHERE Date = 1777852800"));
+  }
+  current = limits::currentPeriod(limits::incomeByPeriod(QDate(2026, 5, 20)), QDate(2026, 5, 20));
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current->income, enc::GroszSum(9223372036854775807LL) * 3);
+  EXPECT_EQ(current->state(), limits::Level::Over);
+  EXPECT_TRUE(Spaced(limits::currentPeriodText(*current)).startsWith("Bieżący kwartał: 276 701 161 105 643 274,21 zł"))
+      << limits::currentPeriodText(*current).toStdString();
 }
 
 TEST(LimitGuardLevels, EightyAndHundredPercent) {
   struct Case {
-    double income;
+    qint64 income;
     limits::Level level;
   } cases[] = {
-      {0, limits::Level::Ok},
-      {865080, limits::Level::Ok},  // exactly 80 %
-      {865081, limits::Level::Warning},
-      {1081350, limits::Level::Warning},  // exactly at the limit is not over it
-      {1081350.4, limits::Level::Warning},
-      {1081351, limits::Level::Over},
+      {0, limits::Level::Ok},           {865080, limits::Level::Ok},        // exactly 80 %
+      {865081, limits::Level::Warning}, {1081350, limits::Level::Warning},  // exactly at the limit is not over it
+      {1081351, limits::Level::Over},   {-5, limits::Level::Ok},
   };
   for (const Case& c : cases) {
     limits::PeriodIncome p;

@@ -94,40 +94,31 @@ TEST(SalesModel, CheckMarksOnTheFirstColumnOnlyAndClearedByAReset) {
   EXPECT_EQ(model.rowCount(), 0);
 }
 
-// The sum reads numbers without making every text; they must be what the texts read back.
-TEST(SalesModel, CellNumbersAreWhatTheTextsReadBack) {
-  const qint64 values[] = {0,
-                           1,
-                           -1,
-                           10,
-                           125,
-                           1999,
-                           2998,
-                           41092,
-                           -29985,
-                           99999999,
-                           2147483647,
-                           -2147483648LL,
-                           123456789012345LL,
-                           999999999999999LL,
-                           1000000000000000LL,
-                           4611686014132420LL,
-                           -4611686014132420LL};
-  store::SaleList rows;
-  for (qint64 v : values) {
-    store::SaleRecord r;
-    r.id = v < 0 ? -v : v;
-    r.amount = v;
-    r.quantity = v;
-    r.totalGrosz = v;
-    rows.append(r, QString(), QString());
-  }
-  SalesModel model;
-  model.setSales(rows);
-  for (int i = 0; i < model.rowCount(); ++i)
-    for (int c : {SalesModel::ColAmount, SalesModel::ColQuantity, SalesModel::ColTotal}) {
-      const std::optional<double> fromText = enc::parseNumber(model.cellText(i, c));
-      ASSERT_TRUE(fromText.has_value()) << model.cellText(i, c).toStdString();
-      EXPECT_EQ(model.cellNumber(i, c), *fromText) << values[i] << " column " << c;
+// "Sumuj" adds the whole grosz of every listed sale exactly, at any size the column holds.
+TEST(SalesModel, TheTotalIsExactAtTheExtremes) {
+  struct Case {
+    std::vector<qint64> totals;
+    const char* text;
+  } cases[] = {
+      {{}, "0,00"},
+      {{2998, 2998, 5}, "60,01"},
+      {{-2998, 5}, "-29,93"},
+      {{-5}, "-0,05"},
+      // The highest price times the highest quantity, three times: beyond what a double holds exactly.
+      {{4611686014132420LL, 4611686014132420LL, 4611686014132420LL}, "138350580423972,60"},
+      // Enough rows at the top of the column to pass any 64-bit sum.
+      {std::vector<qint64>(4, 9223372036854775807LL), "368934881474191032,28"},
+  };
+  for (const Case& c : cases) {
+    store::SaleList rows;
+    for (qint64 total : c.totals) {
+      store::SaleRecord r;
+      r.totalGrosz = total;
+      rows.append(r, QString(), QString());
     }
+    SalesModel model;
+    model.setSales(rows);
+    EXPECT_EQ(enc::groszSumText(model.totalGrosz()), QString::fromUtf8(c.text)) << c.text;
+  }
+  EXPECT_EQ(enc::groszSumText(-enc::GroszSum(1) << 126), "-850705917302346158658436518579420528,64");
 }
