@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -107,12 +108,15 @@ QString NumberWord(int32_t N) {
 QString AmountInWords(double Amount) {
   // Beyond this the grosz no longer fit 64 bits; such amounts are written in figures.
   if (!std::isfinite(Amount) || std::fabs(Amount) >= 9.0e16) return QString::number(Amount, 'f', 2) + " PLN";
-  qint64 grosz = std::llround(Amount * 100.0);
-  QString sign;
-  if (grosz < 0) {
-    sign = QStringLiteral("minus ");
-    grosz = -grosz;
-  }
-  return sign + zlotyInWords(grosz / 100) + QStringLiteral(" PLN ") + QString::number(grosz % 100) +
-         QStringLiteral("/100");
+  return amountInWords(std::llround(Amount * 100.0));
+}
+
+QString amountInWords(enc::GroszSum grosz) {
+  const enc::GroszSum magnitude = grosz < 0 ? -grosz : grosz;
+  // The words reach to the largest scale there is a word for; beyond it the figures stand.
+  if (magnitude / 100 > std::numeric_limits<qint64>::max())
+    return enc::groszSumText(grosz, QLocale::c()) + QStringLiteral(" PLN");
+  const QString sign = grosz < 0 ? QStringLiteral("minus ") : QString();
+  return sign + zlotyInWords(static_cast<qint64>(magnitude / 100)) + QStringLiteral(" PLN ") +
+         QString::number(static_cast<int>(magnitude % 100)) + QStringLiteral("/100");
 }

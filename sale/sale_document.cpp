@@ -81,17 +81,17 @@ std::optional<store::SaleDocumentHeader> ReadSaleDocument(int id) {
 
 DetailRows BuildDetailRows(int id) {
   DetailRows result;
-  double totalGrosz = 0.0;
   int n = 0;
   for (const store::DocumentLine& line : store::documentLines(id)) {
-    totalGrosz += line.total;
+    // Each row prints the whole grosz the sales list shows, and the total adds exactly those.
+    const qint64 rowGrosz = line.totalGrosz;
+    result.totalGrosz += rowGrosz;
     result.rows += QStringLiteral("<tr><td>") + QString::number(++n) + QStringLiteral("</td><td>") +
                    htmlText(line.product) + QStringLiteral("</td><td>") + htmlText(line.unit) +
                    QStringLiteral("</td><td>") + enc::fixedNumber(line.quantity / 1000.0, 3) +
-                   QStringLiteral("</td><td>") + enc::fixedNumber(line.amount / 100.0, 2) +
-                   QStringLiteral("</td><td>") + enc::fixedNumber(line.total / 100.0, 2) + QStringLiteral("</td></tr>");
+                   QStringLiteral("</td><td>") + enc::fixedNumber(line.amount / 100.0, 2) + QStringLiteral("</td><td>") +
+                   enc::groszSumText(rowGrosz) + QStringLiteral("</td></tr>");
   }
-  result.total = totalGrosz / 100.0;
   return result;
 }
 
@@ -178,8 +178,8 @@ QString renderSaleDocument(const QString& documentIdText, const QString& transac
       {QStringLiteral("{SELLER_DATA}"), htmlText(seller)},
       {QStringLiteral("{BUYER_DATA}"), htmlText(document->buyer)},
       {QStringLiteral("{TRANSACTION_DETAILS_ROW}"), details.rows},
-      {QStringLiteral("{TOTAL_D}"), enc::fixedNumber(details.total, 2)},
-      {QStringLiteral("{TOTAL_S}"), AmountInWords(details.total)},
+      {QStringLiteral("{TOTAL_D}"), enc::groszSumText(details.totalGrosz)},
+      {QStringLiteral("{TOTAL_S}"), amountInWords(details.totalGrosz)},
   };
   const QStringList html = fillTemplate(tpl.lines, values);
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/encodings.h"
 #include "store/documents_store.h"
 
 // A stored sale document turned into HTML from a template file, converted to PDF and opened.
@@ -14,7 +15,7 @@ inline const QString kMsgSelectDocumentSale = QStringLiteral("Zaznacz conajmniej
 
 struct DetailRows {
   QString rows;        // one <tr> per sale, nothing between them
-  double total = 0.0;  // the sum of the rows' totals, in złoty
+  enc::GroszSum totalGrosz = 0;  // the sum of the rows' whole grosz, as each row prints it
 };
 
 // The document of that id, or nothing when there is none.

@@ -69,9 +69,13 @@ std::vector<DocumentLine> documentLines(int id) {
   DbQuery->setSql(QStringLiteral("select Product, Amount, Quantity, Unit, Amount_Total from sale WHERE Doc_ID = :ID;"));
   DbQuery->bindInt32(QStringLiteral("ID"), id);
   DbQuery->open();
-  for (; !DbQuery->eof(); DbQuery->next())
-    lines.push_back(
-        {DbQuery->asText(0), DbQuery->asInt64(1), DbQuery->asInt64(2), DbQuery->asText(3), DbQuery->asDouble(4)});
+  for (; !DbQuery->eof(); DbQuery->next()) {
+    // A total written as a floating-point value may keep a fraction of a grosz; it is dropped.
+    const QVariant total = DbQuery->value(4);
+    const qint64 totalGrosz =
+        total.typeId() == QMetaType::Double ? enc::wholeGrosz(total.toDouble()) : total.toLongLong();
+    lines.push_back({DbQuery->asText(0), DbQuery->asInt64(1), DbQuery->asInt64(2), DbQuery->asText(3), totalGrosz});
+  }
   DbQuery->close();
   return lines;
 }

@@ -24,7 +24,7 @@ struct DocumentLine {
   qint64 amount = 0;    // unit price, grosz
   qint64 quantity = 0;  // thousandths
   QString unit;
-  double total = 0.0;  // grosz, a stored fraction of a grosz kept
+  qint64 totalGrosz = 0;  // the stored total's whole grosz, as the sales list shows it
 };
 
 // The document and all its sales' links in one transaction; returns the new id. When one of the

@@ -11,6 +11,7 @@
 #include "fixtures.h"
 #include "sale/sale_document.h"
 #include "store/documents_store.h"
+#include "store/sales_store.h"
 #include "store/settings_store.h"
 
 namespace {
@@ -94,7 +95,7 @@ class SaleDocumentTest : public DataFolderTest {
 TEST_F(SaleDocumentTest, DetailRowsAndTotal) {
   const DetailRows three = BuildDetailRows(documentId_);
   EXPECT_EQ(three.rows, kThreeRows);
-  EXPECT_EQ(enc::fixedNumber(three.total, 2), QStringLiteral("12,55"));
+  EXPECT_EQ(enc::groszSumText(three.totalGrosz), QStringLiteral("12,55"));
 
   const int single = AddDocument(QStringLiteral("B\r\n"), QDate(2025, 5, 1));
   AddSale(single, "Kawa", 1999, 1500, "kg", 2999);
@@ -272,4 +273,43 @@ TEST_F(SaleDocumentTest, PlaceholdersTypedIntoUserFieldsPrintLiterally) {
   EXPECT_EQ(html.count(typed), 6) << html.toStdString();
   EXPECT_FALSE(html.contains("2025-04-02"));
   EXPECT_FALSE(html.contains("dwa"));
+}
+
+// A fraction of a grosz is dropped from every row as the sales list drops it, so the rows add up to
+// the total, the total in figures says what the words say, and "Sumuj" over the same sales agrees.
+TEST_F(SaleDocumentTest, FiguresWordsRowsAndTheListAgree) {
+  struct Sale {
+    qint64 amount, quantity;  // grosz, thousandths
+  };
+  struct Case {
+    std::vector<Sale> sales;
+    const char* rows;  // the value column, row by row
+    const char* total;
+    const char* words;
+  } cases[] = {
+      {{{1999, 1500}}, "29,98", "29,98", "dwadzieścia dziewięć PLN 98/100"},
+      {{{1999, 1500}, {1999, 1500}, {5, 1000}}, "29,98 29,98 0,05", "60,01", "sześćdziesiąt PLN 1/100"},
+      {{{1234, 333}, {1, 500}, {3, 333}}, "4,10 0,00 0,00", "4,10", "cztery PLN 10/100"},
+  };
+  WriteBytes(templates_.filePath("r_template.dat"), "{TRANSACTION_DETAILS_ROW}|{TOTAL_D}|{TOTAL_S}\n");
+  setTemplateFolders(QStringList{templates_.path()});
+  pdfConverterProgram = copyingConverter(templates_.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    const int id = AddDocument(kBuyer, QDate(2025, 4, 2));
+    enc::GroszSum listed = 0;
+    for (const Sale& s : c.sales) {
+      store::recordSale({enc::dateToSeconds(QDate(2025, 4, 1)), s.amount, s.quantity, 0, 0, "Kawa", "Sztuka"});
+      SetSaleDocument(store::allSales()[0].id, id);
+      listed += store::allSales()[0].totalGrosz;
+    }
+    const QString html = QString::fromUtf8(ReadBytes(renderSaleDocument(QString::number(id), "2025-04-01", false)));
+    QStringList values;
+    for (const QString& row : html.split("</tr>", Qt::SkipEmptyParts))
+      if (row.contains("<td>")) values << row.section("<td>", -1).remove("</td>");
+    EXPECT_EQ(values.join(' '), QString::fromUtf8(c.rows));
+    EXPECT_TRUE(html.contains(QString("|%1|%2").arg(QString::fromUtf8(c.total), QString::fromUtf8(c.words))))
+        << html.toStdString();
+    EXPECT_EQ(enc::groszSumText(listed), QString::fromUtf8(c.total));
+  }
 }
