@@ -88,7 +88,21 @@ void setConverterWait(ConverterWait wait) {
 
 QStringList pdfConverterArguments(const QString& htmlPath, const QString& pdfPath) {
   // The template is a page like any other: no scripts, and nothing read from the disk but itself.
-  return {QStringLiteral("--disable-javascript"), QStringLiteral("--disable-local-file-access"), htmlPath, pdfPath};
+  // A4 with 15 mm on every side, so that no printer clips the text or the table's borders.
+  return {QStringLiteral("--disable-javascript"),
+          QStringLiteral("--disable-local-file-access"),
+          QStringLiteral("--page-size"),
+          QStringLiteral("A4"),
+          QStringLiteral("--margin-top"),
+          QStringLiteral("15mm"),
+          QStringLiteral("--margin-bottom"),
+          QStringLiteral("15mm"),
+          QStringLiteral("--margin-left"),
+          QStringLiteral("15mm"),
+          QStringLiteral("--margin-right"),
+          QStringLiteral("15mm"),
+          htmlPath,
+          pdfPath};
 }
 
 void RunPdfConverter(const QString& HtmlPath, const QString& PdfPath, int timeoutMs) {

@@ -56,8 +56,9 @@ TEST_F(AppPathsTest, PathsWithBlanksReachTheConverterAsOneArgumentEach) {
   QFile f(out);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(f.readAll()),
-            QStringLiteral("[--disable-javascript]\n[--disable-local-file-access]\n[/tmp/my docs/r_1_2025.html]\n"
-                           "[/tmp/my docs/r_1_2025.pdf]\n"));
+            QStringLiteral("[--disable-javascript]\n[--disable-local-file-access]\n[--page-size]\n[A4]\n"
+                           "[--margin-top]\n[15mm]\n[--margin-bottom]\n[15mm]\n[--margin-left]\n[15mm]\n"
+                           "[--margin-right]\n[15mm]\n[/tmp/my docs/r_1_2025.html]\n[/tmp/my docs/r_1_2025.pdf]\n"));
 }
 
 namespace {

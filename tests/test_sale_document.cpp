@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -177,6 +178,28 @@ TEST_F(SaleDocumentTest, RealConversionWithTheShippedBillTemplate) {
         QStringLiteral("R&D"), QStringLiteral("12,55"), QStringLiteral("dwanaście PLN 55/100"),
         QStringLiteral("2025-04-02"), QStringLiteral("2025-03-31"), QStringLiteral("do wystawienia rachunku")})
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+
+  // Every word lies at least 15 mm (42.5 pt) inside the A4 page's edges.
+  QProcess boxes;
+  boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), expectedPdf, QStringLiteral("-")});
+  ASSERT_TRUE(boxes.waitForFinished(60000));
+  const QString xml = QString::fromUtf8(boxes.readAllStandardOutput());
+  const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
+  const QRegularExpressionMatch size = page.match(xml);
+  ASSERT_TRUE(size.hasMatch());
+  EXPECT_NEAR(size.captured(1).toDouble(), 595.0, 1.0);
+  EXPECT_NEAR(size.captured(2).toDouble(), 842.0, 1.0);
+  const double margin = 15.0 / 25.4 * 72.0;
+  const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)")re");
+  int words = 0;
+  for (auto it = word.globalMatch(xml); it.hasNext(); ++words) {
+    const QRegularExpressionMatch m = it.next();
+    EXPECT_GE(m.captured(1).toDouble(), margin);
+    EXPECT_GE(m.captured(2).toDouble(), margin);
+    EXPECT_LE(m.captured(3).toDouble(), 595.0 - margin);
+    EXPECT_LE(m.captured(4).toDouble(), 842.0 - margin);
+  }
+  EXPECT_GT(words, 20);
 }
 
 // A rendering that fails says so in Polish, leaves neither the HTML nor a partial PDF, and never
