@@ -18,6 +18,21 @@ QDate lastStorableDay() {
   return enc::secondsToDate(enc::kInt32Max);
 }
 
+QString nipDigits(const QString& text) {
+  QString digits;
+  for (QChar c : text)
+    if (c != QLatin1Char('-') && !c.isSpace()) digits += c;
+  return digits;
+}
+
+bool nipCheckDigitFits(const QString& digits) {
+  if (digits.size() != 10) return true;
+  static const int kWeights[] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
+  int sum = 0;
+  for (int i = 0; i < 9; ++i) sum += digits[i].digitValue() * kWeights[i];
+  return sum % 11 == digits[9].digitValue();
+}
+
 std::optional<qint32> Checker::date(const std::optional<QDate>& day, const QString& field) {
   if (!day || !day->isValid()) {
     refuse(QStringLiteral("Pole „%1” nie zawiera daty. Wybierz datę.").arg(field));
@@ -60,6 +75,24 @@ std::optional<qint32> Checker::thousandths(double quantity, const QString& field
     return std::nullopt;
   }
   return static_cast<qint32>(enc::toThousandths(quantity));
+}
+
+std::optional<qint32> Checker::positiveGrosz(double zloty, const QString& field) {
+  const std::optional<qint32> grosz = this->grosz(zloty, field);
+  if (grosz && *grosz <= 0) {
+    refuse(QStringLiteral("Kwota w polu „%1” musi być większa od zera.").arg(field));
+    return std::nullopt;
+  }
+  return grosz;
+}
+
+std::optional<qint32> Checker::positiveThousandths(double quantity, const QString& field) {
+  const std::optional<qint32> thousandths = this->thousandths(quantity, field);
+  if (thousandths && *thousandths <= 0) {
+    refuse(QStringLiteral("Ilość w polu „%1” musi być większa od zera.").arg(field));
+    return std::nullopt;
+  }
+  return thousandths;
 }
 
 }  // namespace checks

@@ -15,6 +15,12 @@ namespace checks {
 QDate firstStorableDay();
 QDate lastStorableDay();
 
+// A NIP as people write it: dashes and blanks dropped ("526-025-02-74" gives "5260250274").
+QString nipDigits(const QString& text);
+// Whether a ten-digit NIP's last digit is its check digit: the first nine weighted 6, 5, 7, 2, 3, 4,
+// 5, 6, 7, summed, modulo 11. Other lengths have no check digit and pass.
+bool nipCheckDigitFits(const QString& digits);
+
 class Checker {
  public:
   // The day's midnight as stored, or nothing (and a message) for no date or one out of range.
@@ -24,6 +30,9 @@ class Checker {
   // Złoty as grosz, units as thousandths, refused when they do not fit.
   std::optional<qint32> grosz(double zloty, const QString& field);
   std::optional<qint32> thousandths(double quantity, const QString& field);
+  // The same, refused also when not above zero: a price or quantity of a sale.
+  std::optional<qint32> positiveGrosz(double zloty, const QString& field);
+  std::optional<qint32> positiveThousandths(double quantity, const QString& field);
   void refuse(const QString& message) { messages_ << message; }
 
   bool ok() const { return messages_.isEmpty(); }

@@ -1,5 +1,6 @@
 #include "sale/document_checks.h"
 
+#include "base/checks.h"
 #include "base/encodings.h"
 #include "base/errors.h"
 #include "base/memo_text.h"
@@ -17,7 +18,14 @@ Result<DocumentToAssign> checkSaleDocument(const std::vector<SaleRowText>& rows,
                                            const std::optional<QDate>& documentDate, const QStringList& memoLines) {
   QStringList messages;
   const bool haveDate = documentDate.has_value() && documentDate->isValid();
-  if (!haveDate) messages << kMsgNoDocumentDate;
+  if (!haveDate) {
+    messages << kMsgNoDocumentDate;
+  } else {
+    // A day the database cannot hold gets the same words as every other such date.
+    checks::Checker range;
+    range.date(documentDate, QStringLiteral("Data"));
+    messages << range.messages();
+  }
   int count = 0;
   const SaleRowText* previous = nullptr;
   for (const SaleRowText& row : rows) {

@@ -56,3 +56,28 @@ TEST(Checks, ARefusalCarriesEveryMessageInOrder) {
   checks::Checker clean;
   EXPECT_EQ(clean.result(7).value(), 7);
 }
+
+TEST(Checks, NipAsWrittenAndItsCheckDigit) {
+  struct Case {
+    const char* written;
+    const char* digits;
+    bool checkDigitFits;
+  } cases[] = {
+      {"5260250274", "5260250274", true},     // the weighted sum 169 leaves 4
+      {"526-025-02-74", "5260250274", true},  // dashes
+      {"526 025 02 74", "5260250274", true},  // blanks
+      {"526\u00a0025\u00a002\u00a074", "5260250274", true},
+      {"5260250275", "5260250275", false},  // one off
+      {"1234567890", "1234567890", false},
+      {"0000000000", "0000000000", true},
+      {"1300000000", "1300000000", false},  // the sum leaves 10: no digit fits
+      {"123", "123", true},                 // other lengths have no check digit
+      {"52602502741", "52602502741", true},
+      {"", "", true},
+  };
+  for (const Case& c : cases) {
+    const QString digits = checks::nipDigits(QString::fromUtf8(c.written));
+    EXPECT_EQ(digits, QString::fromUtf8(c.digits)) << c.written;
+    EXPECT_EQ(checks::nipCheckDigitFits(digits), c.checkDigitFits) << c.written;
+  }
+}

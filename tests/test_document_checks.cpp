@@ -79,6 +79,9 @@ TEST(DocumentChecks, EmptiedDatePickerIsRefusedNotGuessed) {
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.messages(), QStringList{kMsgNoDocumentDate});
   EXPECT_FALSE(checkSaleDocument({Row("1", "2025-04-01", "", "", true)}, QDate(), kBuyer).ok());
+  // A day the database cannot hold is refused in the words every stored date uses.
+  EXPECT_EQ(checkSaleDocument({Row("1", "2025-04-01", "", "", true)}, QDate(2039, 1, 1), kBuyer).messages(),
+            QStringList{"Data w polu „Data” musi mieścić się w zakresie od 1901-12-14 do 2038-01-19."});
 }
 
 TEST(DocumentChecks, UnreadableIdIsAnErrorNotALink) {
