@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "base/dialogs.h"
@@ -26,6 +28,11 @@ template <typename F>
 auto guarded(F handler) {
   return [handler = std::move(handler)](auto&&...) { runGuarded(handler); };
 }
+
+// Connects a button whose press stores something, so that one press stores once: the second press
+// of a double click, a press while the handler still runs, and a held key's repeats count for
+// nothing. Separate clicks, keys pressed anew and click() from code count as usual.
+void connectStoringButton(QAbstractButton* button, QObject* context, std::function<void()> handler);
 
 // The last net: an exception that escaped a handler is reported and the program goes on.
 class TallyrookApplication : public QApplication {

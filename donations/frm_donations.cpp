@@ -38,11 +38,11 @@ TEdit* edit(const QString& name, QWidget* parent) {
 }
 
 DatePicker* picker(const QString& name, QWidget* parent, DatePicker::PartOrder order, const QDate& earliest,
-                   const QDate& date) {
+                   const QDate& date, const QDate& latest = kLatest) {
   auto* picker = new DatePicker(parent);
   picker->setObjectName(name);
   picker->setPartOrder(order);
-  picker->setDayRange(earliest, kLatest);
+  picker->setDayRange(earliest, latest);
   picker->setSelectedDate(date);
   picker->setFixedWidth(dp(210));
   setDarkField(picker);
@@ -93,7 +93,7 @@ TFrame_Donations::TFrame_Donations(QWidget* parent) : QWidget(parent) {
 
   connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
   connect(ui.BCButtonFocus6, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus6Click(); }));
-  connect(ui.Button1, &QAbstractButton::clicked, this, guarded([this] { Button1Click(); }));
+  connectStoringButton(ui.Button1, this, [this] { Button1Click(); });
   connect(ui.Button2, &QAbstractButton::clicked, this, guarded([this] { Button2Click(); }));
 }
 
@@ -141,9 +141,9 @@ void TFrame_Donations::buildAddPage() {
   grid->setHorizontalSpacing(dp(12));
   grid->setVerticalSpacing(dp(8));
 
-  // No earliest date of its own: what the store cannot hold is refused when adding.
-  ui.Dt_NewDate =
-      picker(QStringLiteral("Dt_NewDate"), ui.Page2, DatePicker::PartOrder::SystemShort, QDate(1601, 1, 1), kDesignTo);
+  // Stored dates begin and end where the database's do.
+  ui.Dt_NewDate = picker(QStringLiteral("Dt_NewDate"), ui.Page2, DatePicker::PartOrder::SystemShort,
+                         checks::firstStorableDay(), QDate::currentDate(), checks::lastStorableDay());
   ui.FSE_NewAmount = spin(QStringLiteral("FSE_NewAmount"), ui.Page2, 0);
   ui.Edit_NewName = edit(QStringLiteral("Edit_NewName"), ui.Page2);
   ui.Edit_NewMail = edit(QStringLiteral("Edit_NewMail"), ui.Page2);
@@ -173,6 +173,8 @@ void TFrame_Donations::buildAddPage() {
 
 void TFrame_Donations::InitDonations() {
   LoadDonations();
+  // A new donation is one received today, like a new sale.
+  ui.Dt_NewDate->setSelectedDate(QDate::currentDate());
   ui.Notebook1->setCurrentIndex(1);
 }
 

@@ -7,12 +7,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 
 #include "base/checks.h"
@@ -76,16 +76,30 @@ W* darkField(W* field) {
   return field;
 }
 
+// A NIP field takes a NIP as people write it: the dashes and blanks of a typed or pasted
+// "526-025-02-74" are dropped, and only up to ten digits remain.
+class NipValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    const int before = static_cast<int>(checks::nipDigits(input.left(pos)).size());
+    input = checks::nipDigits(input);
+    pos = before;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{0,10}$"));
+    return digits.match(input).hasMatch() ? Acceptable : Invalid;
+  }
+};
+
 void makeNipField(TEdit* edit) {
-  edit->setMaxLength(10);
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  edit->setValidator(new NipValidator(edit));
 }
 
-// A NIP field's value: digits only, or nothing.
+// A NIP field's value: up to ten digits once separators are dropped, or nothing.
 std::optional<qint64> nipOf(const QString& text) {
-  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-  if (!digits.match(text).hasMatch()) return std::nullopt;
-  return enc::parseWholeNumber(text);
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
+  const QString nip = checks::nipDigits(text);
+  if (!digits.match(nip).hasMatch()) return std::nullopt;
+  return enc::parseWholeNumber(nip);
 }
 
 // The shipped invoice template, the model for the template files beside the program.
@@ -150,11 +164,11 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   connect(ui.BCButtonFocus8, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus8Click(); }));
   connect(ui.BCButtonFocus9, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus9Click(); }));
   connect(ui.BCButtonFocus10, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus10Click(); }));
-  connect(ui.Button1, &QAbstractButton::clicked, this, guarded([this] { Button1Click(); }));
+  connectStoringButton(ui.Button1, this, [this] { Button1Click(); });
   connect(ui.Button2, &QAbstractButton::clicked, this, guarded([this] { Button2Click(); }));
   connect(ui.Button3, &QAbstractButton::clicked, this, guarded([this] { Button3Click(); }));
-  connect(ui.Button4, &QAbstractButton::clicked, this, guarded([this] { Button4Click(); }));
-  connect(ui.Button5, &QAbstractButton::clicked, this, guarded([this] { Button5Click(); }));
+  connectStoringButton(ui.Button4, this, [this] { Button4Click(); });
+  connectStoringButton(ui.Button5, this, [this] { Button5Click(); });
 }
 
 void TFrame_Sale::buildSearchPage() {
@@ -188,7 +202,8 @@ void TFrame_Sale::buildSearchPage() {
 void TFrame_Sale::buildNewSalePage() {
   QWidget* p = ui.Page2;
   addLabel(p, "Label2", QStringLiteral("Data"), 12, 6);
-  ui.Dt_NewDate = addDatePicker(p, "Dt_NewDate", 12, 36, QDate(2018, 1, 1), QDate(2050, 12, 31),
+  // Stored dates end where the database's do.
+  ui.Dt_NewDate = addDatePicker(p, "Dt_NewDate", 12, 36, QDate(2018, 1, 1), checks::lastStorableDay(),
                                 DatePicker::PartOrder::SystemShort);
 
   addLabel(p, "Label4", QStringLiteral("Kwota"), 190, 6);
@@ -219,8 +234,8 @@ void TFrame_Sale::buildNewSalePage() {
 void TFrame_Sale::buildDocumentPage() {
   QWidget* p = ui.Page3;
   addLabel(p, "Label6", QStringLiteral("Data"), 12, 6);
-  ui.Dt_Doc =
-      addDatePicker(p, "Dt_Doc", 12, 36, QDate(2018, 1, 1), QDate(2050, 12, 31), DatePicker::PartOrder::SystemShort);
+  ui.Dt_Doc = addDatePicker(p, "Dt_Doc", 12, 36, QDate(2018, 1, 1), checks::lastStorableDay(),
+                            DatePicker::PartOrder::SystemShort);
   addLabel(p, "Label13", QStringLiteral("Dane nabywcy"), 190, 6);
   ui.Memo1 = place(new QPlainTextEdit(p), "Memo1", 190, 36, 328, 135);
   ui.Button4 = addButton(p, "Button4", QStringLiteral("Przypisz do transakcji"), 538, 36, 280);
@@ -370,10 +385,15 @@ void TFrame_Sale::Button1Click() {
     checks::Checker check;
     const std::optional<qint64> nip = nipOf(ui.Edit_NewNip->text());
     if (!nip) check.refuse(kMsgNipDigits);
-    const std::optional<qint32> amount = check.grosz(ui.FSE_NewAmount->value(), QStringLiteral("Kwota"));
-    const std::optional<qint32> quantity = check.thousandths(ui.SP_Quantity->value(), QStringLiteral("Ilość"));
+    const std::optional<qint32> amount = check.positiveGrosz(ui.FSE_NewAmount->value(), QStringLiteral("Kwota"));
+    const std::optional<qint32> quantity = check.positiveThousandths(ui.SP_Quantity->value(), QStringLiteral("Ilość"));
     const std::optional<qint32> date = check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"));
-    if (dialogs::showRefusals(check.messages()))
+    // A NIP whose check digit does not fit is most likely mistyped; the user decides.
+    const QString nipText = checks::nipDigits(ui.Edit_NewNip->text());
+    if (dialogs::showRefusals(check.messages()) &&
+        (checks::nipCheckDigitFits(nipText) ||
+         dialogs::ask(QStringLiteral("Pytanie"),
+                      QStringLiteral("Numer NIP %1 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?").arg(nipText))))
       InsertSale(*date, *amount, *quantity, 0, *nip, product, ui.ComboBox2->currentText());
   }
   LoadSales();

@@ -19,6 +19,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "base/checks.h"
 #include "base/dialogs.h"
 #include "base/encodings.h"
 #include "base/guard.h"
@@ -140,7 +141,8 @@ LimitsPage::LimitsPage(QStandardItemModel* limitsList, QWidget* parent) : QWidge
   auto picker = [&](const char* name, int row) {
     auto* d = new DatePicker(form);
     d->setObjectName(QString::fromLatin1(name));
-    d->setDayRange(QDate(2000, 1, 1), QDate(2050, 12, 31));
+    // A limit's last second must fit the database, so its days end a day before the last date.
+    d->setDayRange(QDate(2000, 1, 1), checks::lastStorableDay().addDays(-1));
     d->setPartOrder(DatePicker::PartOrder::YearMonthDay);
     d->setFixedSize(dp(160), fieldHeight);
     setDarkField(d);
@@ -186,7 +188,7 @@ LimitsPage::LimitsPage(QStandardItemModel* limitsList, QWidget* parent) : QWidge
   layout->addLayout(incomeColumn, 1);
   layout->addWidget(form);
 
-  connect(addLimitButton_, &QAbstractButton::clicked, this, guarded([this] { addLimit(); }));
+  connectStoringButton(addLimitButton_, this, [this] { addLimit(); });
 }
 
 void LimitsPage::showIncome() {

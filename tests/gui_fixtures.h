@@ -2,10 +2,19 @@
 
 #include <QAbstractButton>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <memory>
 
 #include "base/dialogs.h"
 #include "fixtures.h"
+
+// A double click as the window system delivers it: press, release, then the double-click event
+// and its release (QTest's widget variant sends the double-click event alone).
+inline void doubleClick(QWidget* widget) {
+  QWidget* window = widget->window();
+  QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
+}
 
 // A fresh data folder, with every message box recorded instead of shown.
 class DialogsTest : public DataFolderTest {

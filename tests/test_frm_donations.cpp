@@ -94,14 +94,14 @@ class DonationsTest : public FrameTest<TFrame_Donations> {
 };
 }  // namespace
 
-TEST_F(DonationsTest, OpensOnTheAddPageWithTheDesignDatesAndTheFullList) {
+TEST_F(DonationsTest, OpensOnTheAddPageWithTodayForANewDonationAndTheFullList) {
   Insert({QDate(2020, 5, 1), 150000, "Jan"});
   Insert({QDate(2025, 2, 3), 1250, "Ewa"});
   Insert({QDate(1970, 1, 1), -7, "Zero"}, /*nullComment=*/true);
   Open();
   EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentIndex(), 1);
   EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentWidget(), W<QWidget>("Page2"));
-  EXPECT_EQ(W<DatePicker>("Dt_NewDate")->selectedDate(), QDate(2025, 3, 25));
+  EXPECT_EQ(W<DatePicker>("Dt_NewDate")->selectedDate(), QDate::currentDate());
   EXPECT_EQ(W<DatePicker>("Dt_From")->selectedDate(), QDate(2025, 1, 1));
   EXPECT_EQ(W<DatePicker>("DT_To")->selectedDate(), QDate(2025, 3, 25));
   EXPECT_EQ(W<FloatSpinEdit>("FSE_AmountFrom")->value(), 0.0);
@@ -150,7 +150,8 @@ TEST_F(DonationsTest, AddPageStoresTypedValuesAndReloadsTheFullList) {
     Type("FSE_NewAmount", c.typed);
     Click("Button1");
   }
-  const qint64 day = enc::dateToSeconds(QDate(2025, 3, 25));
+  // A new donation is dated today unless the user picks another day.
+  const qint64 day = enc::dateToSeconds(QDate::currentDate());
   EXPECT_EQ(Stored("select Date, Amount, Name, Mail, Source, Comment from Donations where id > 1 order by id"),
             QStringList({QString("%1|115| Anna |anna@example.pl|Zbiórka|").arg(day),
                          QString("%1|29| Anna |anna@example.pl|Zbiórka|").arg(day),
@@ -160,7 +161,7 @@ TEST_F(DonationsTest, AddPageStoresTypedValuesAndReloadsTheFullList) {
   QStringList listed{"5"};
   for (const Case& c : cases) listed << c.listed;
   EXPECT_EQ(ListColumn(2), listed);
-  EXPECT_EQ(ListColumn(1).last(), "2025-03-25");
+  EXPECT_EQ(ListColumn(1).last(), QDate::currentDate().toString("yyyy-MM-dd"));
   EXPECT_TRUE(recorder_.messages.isEmpty());
   EXPECT_TRUE(recorder_.errors.isEmpty());
 }
@@ -238,14 +239,15 @@ TEST_F(DonationsTest, AddRefusesWhatTheStoreCannotHold) {
     int messages;
   } cases[] = {
       {"emptied date", std::nullopt, 10, 1},
-      {"date after 2038-01-19", QDate(2038, 1, 20), 10, 1},
-      {"date before 1901-12-14", QDate(1901, 12, 13), 10, 1},
       {"amount over 32 bits", QDate(2025, 1, 1), 21474836.48, 1},
       {"amount under 32 bits", QDate(2025, 1, 1), -21474836.49, 1},
       {"both", std::nullopt, 1e9, 2},
   };
   Open();
   auto* picker = W<DatePicker>("Dt_NewDate");
+  // The picker offers only the days the database can hold.
+  EXPECT_EQ(picker->minimumDate().addDays(1), QDate(1901, 12, 14));  // the day below stands for no date
+  EXPECT_EQ(picker->maximumDate(), QDate(2038, 1, 19));
   for (const Case& c : cases) {
     recorder_.messages.clear();
     if (c.date) {
@@ -306,4 +308,13 @@ TEST_F(DonationsTest, FieldsAreDark) {
     EXPECT_EQ(p.color(QPalette::Base), QColor(48, 48, 48)) << name;
     EXPECT_EQ(p.color(QPalette::Text), QColor(Qt::white)) << name;
   }
+}
+
+TEST_F(DonationsTest, ADoubleClickOnDodajStoresOnce) {
+  Open();
+  W<FloatSpinEdit>("FSE_NewAmount")->setValue(25);
+  doubleClick(W<QAbstractButton>("Button1"));
+  EXPECT_EQ(Stored("select count(*) from Donations"), QStringList({"1"}));
+  Click("Button1");
+  EXPECT_EQ(Stored("select count(*) from Donations"), QStringList({"2"}));
 }

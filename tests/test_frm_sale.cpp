@@ -1,7 +1,10 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -9,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeView>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -83,6 +87,7 @@ class SaleFrameTest : public FrameTest<TFrame_Sale> {
     return out;
   }
   int SaleCount() { return StoredRows("select count(*) from sale").value(0).toInt(); }
+  void ClearSales() { QSqlQuery(DbConnection->database()).exec("DELETE FROM sale"); }
 };
 }  // namespace
 
@@ -170,8 +175,7 @@ TEST_F(SaleFrameTest, TypedValuesBecomeGroszAndThousandthsWithoutLoss) {
       {4.35, 1.001, "", "435|1001|435.435|0", "4,35"},
       {12.34, 0.333, "", "1234|333|410.922|0", "4,1"},
       {19.99, 1.5, "9876543210", "1999|1500|2998.5|9876543210", "29,98"},
-      {21474836.47, 0, "", "2147483647|0|0|0", "0"},
-      {-2.5, 2, "", "-250|2000|-500|0", "-5"},
+      {21474836.47, 0.001, "", "2147483647|1|2147483.647|0", "21474,83"},
   };
   for (const Case& c : cases) {
     AddSale("Towar", c.price, c.quantity, QDate(2025, 5, 1), c.nip);
@@ -212,10 +216,14 @@ TEST_F(SaleFrameTest, InputOutsideTheStoreEncodingsIsRefusedWithAMessage) {
       {"price above 21 474 836,47", 21474836.48, 1, QDate(2025, 1, 1), ""},
       {"price below the 32-bit range", -21474836.49, 1, QDate(2025, 1, 1), ""},
       {"quantity above 2 147 483,647", 1, 2147483.648, QDate(2025, 1, 1), ""},
-      {"date after 2038-01-19", 1, 1, QDate(2038, 1, 20), ""},
       {"emptied date", 1, 1, QDate(), ""},
       {"NIP with a letter", 1, 1, QDate(2025, 1, 1), "12a"},
-      {"negative NIP", 1, 1, QDate(2025, 1, 1), "-5"},
+      {"NIP of eleven digits", 1, 1, QDate(2025, 1, 1), "12345678901"},
+      {"price of zero", 0, 1, QDate(2025, 1, 1), ""},
+      {"negative price", -19.99, 1, QDate(2025, 1, 1), ""},
+      {"price that rounds to no grosz", 0.004, 1, QDate(2025, 1, 1), ""},
+      {"quantity of zero", 1, 0, QDate(2025, 1, 1), ""},
+      {"negative quantity", 1, -1, QDate(2025, 1, 1), ""},
   };
   for (const Case& c : cases) {
     recorder_.messages.clear();
@@ -306,9 +314,9 @@ TEST_F(SaleFrameTest, BadSearchInputSearchesNothing) {
   ASSERT_EQ(List()->rowCount(), 0);
 
   const std::function<void()> spoil[] = {
-      [&] { W<DatePicker>("Dt_From")->clearDate(); },           [&] { W<DatePicker>("DT_To")->clearDate(); },
-      [&] { W<QLineEdit>("Edit_SearchNip")->setText("12 3"); }, [&] { SetValue("FSE_AmountTo", 21474836.48); },
-      [&] { SetValue("FSE_AmountFrom", -30000000); },           [&] { SetDate("DT_To", QDate(2040, 1, 1)); },
+      [&] { W<DatePicker>("Dt_From")->clearDate(); },          [&] { W<DatePicker>("DT_To")->clearDate(); },
+      [&] { W<QLineEdit>("Edit_SearchNip")->setText("12a"); }, [&] { SetValue("FSE_AmountTo", 21474836.48); },
+      [&] { SetValue("FSE_AmountFrom", -30000000); },          [&] { SetDate("DT_To", QDate(2040, 1, 1)); },
   };
   for (size_t i = 0; i < std::size(spoil); ++i) {
     recorder_.messages.clear();
@@ -416,4 +424,78 @@ TEST_F(SaleFrameTest, SearchRangePickersCarryIntoTheNextPart) {
   from->setCurrentSection(QDateTimeEdit::MonthSection);
   from->stepBy(1);
   EXPECT_EQ(from->selectedDate(), QDate(2026, 1, 15));
+}
+
+// A NIP pasted or typed with dashes and blanks keeps its digits; a ten-digit NIP whose check digit
+// does not fit is stored only when the user says so.
+TEST_F(SaleFrameTest, NipAsPeopleWriteItAndItsCheckDigit) {
+  OpenFrame();
+  struct Case {
+    const char* entered;
+    bool paste;
+    const char* shown;
+    std::deque<bool> answers;  // to the check-digit question, when it is asked
+    const char* stored;        // the NIP stored, or nullptr for nothing
+  } cases[] = {
+      {"526-025-02-74", true, "5260250274", {}, "5260250274"},
+      {"526 025 02 74", false, "5260250274", {}, "5260250274"},
+      {"526-02-50-274", false, "5260250274", {}, "5260250274"},
+      {"5260250275", false, "5260250275", {false}, nullptr},
+      {"5260250275", false, "5260250275", {true}, "5260250275"},
+      {"123", false, "123", {}, "123"},
+      {"52602502741", true, "", {}, "0"},  // more than ten digits is not taken at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entered);
+    ClearSales();
+    recorder_.questions.clear();
+    recorder_.answers = c.answers;
+    Click("BCButtonFocus5");
+    SetValue("FSE_NewAmount", 10);
+    SetValue("SP_Quantity", 1);
+    Type("Edit_NewProduct", "Kawa");
+    auto* nip = W<QLineEdit>("Edit_NewNip");
+    nip->clear();
+    if (c.paste) {
+      QApplication::clipboard()->setText(QString::fromUtf8(c.entered));
+      QTest::keyClick(nip, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClicks(nip, QString::fromUtf8(c.entered));
+    }
+    EXPECT_EQ(nip->text(), QString::fromUtf8(c.shown));
+    Click("Button1");
+    EXPECT_EQ(recorder_.questions.size(), c.answers.size());
+    if (!c.answers.empty()) {
+      EXPECT_EQ(recorder_.questions.value(0),
+                QString::fromUtf8("Numer NIP 5260250275 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?"));
+    }
+    EXPECT_EQ(StoredRows("select NIP from sale"), c.stored ? QStringList{c.stored} : QStringList());
+  }
+}
+
+// One press, one sale: the second press of a double click stores nothing, separate clicks do.
+TEST_F(SaleFrameTest, ADoubleClickOnDodajStoresOnce) {
+  OpenFrame();
+  Click("BCButtonFocus5");
+  SetValue("FSE_NewAmount", 10);
+  SetValue("SP_Quantity", 1);
+  Type("Edit_NewProduct", "Kawa");
+  doubleClick(W<QAbstractButton>("Button1"));
+  EXPECT_EQ(SaleCount(), 1);
+  Click("Button1");
+  EXPECT_EQ(SaleCount(), 2);
+  W<QAbstractButton>("Button1")->click();
+  EXPECT_EQ(SaleCount(), 3);
+  // A key held down presses once.
+  W<QAbstractButton>("Button1")->setFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+  for (QKeyEvent* e : {&press, &repeat, &repeat, &release}) QApplication::sendEvent(W<QAbstractButton>("Button1"), e);
+  EXPECT_EQ(SaleCount(), 4);
+}
+
+TEST_F(SaleFrameTest, StoredDatesEndWhereTheDatabaseDoes) {
+  OpenFrame();
+  for (const char* name : {"Dt_NewDate", "Dt_Doc"}) EXPECT_EQ(W<DatePicker>(name)->maximumDate(), QDate(2038, 1, 19));
 }

@@ -161,3 +161,24 @@ TEST_F(SaleDocumentFrameTest, AHangingConverterIsCancelledFromItsProgressDialog)
   EXPECT_FALSE(QFileInfo::exists("/proc/" + QString::fromUtf8(pid.readAll().trimmed())));
   EXPECT_TRUE(QDir(DocumentsDir()).entryList(QDir::Files).isEmpty());
 }
+
+// One press, one document: a double click on "Przypisz do transakcji" or "Wyświetl" acts once.
+TEST_F(SaleDocumentFrameTest, ADoubleClickAssignsAndRendersOnce) {
+  Tick("1");
+  frame_->BCButtonFocus8Click();
+  frame_->ui.Memo1->setPlainText("Firma");
+  frame_->ui.Dt_Doc->setSelectedDate(QDate(2025, 4, 2));
+  doubleClick(frame_->ui.Button4);
+  EXPECT_EQ(recorder_.questions.size(), 1);
+  EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
+  EXPECT_EQ(Model()->cellText(RowOf("1"), SalesModel::ColDoc), "1");
+
+  QTemporaryDir scripts;
+  const QString saved = pdfConverterProgram;
+  pdfConverterProgram = copyingConverter(scripts.path());
+  Select("1");
+  doubleClick(frame_->ui.Button5);
+  pdfConverterProgram = saved;
+  EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
+  EXPECT_EQ(opened_.size(), 1);
+}

@@ -193,3 +193,14 @@ TEST_F(LimitsPageTest, EveryRefusalOfTheFormStoresNothing) {
   }
   EXPECT_EQ(LimitRows(), before);
 }
+
+TEST_F(LimitsPageTest, ADoubleClickOnDodajLimitStoresOnce) {
+  OpenFrame();
+  Click("BCButtonFocus9");
+  FillLimitForm(QDate(2027, 1, 1), QDate(2027, 12, 31), 11000, "Kwartał");
+  doubleClick(W<QAbstractButton>("Button_AddLimit"));
+  EXPECT_EQ(Count("sale_limits"), 5);
+  EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
+  // The limit pickers end on the last day whose last second the database holds.
+  EXPECT_EQ(W<DatePicker>("Dt_LimitTo")->maximumDate(), QDate(2038, 1, 18));
+}
