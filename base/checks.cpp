@@ -33,7 +33,17 @@ bool nipCheckDigitFits(const QString& digits) {
   return sum % 11 == digits[9].digitValue();
 }
 
-std::optional<qint32> Checker::date(const std::optional<QDate>& day, const QString& field) {
+bool Checker::number(const std::optional<double>& value, const QString& field) {
+  if (value) return true;
+  refuse(QStringLiteral("Pole „%1” nie zawiera liczby. Wpisz ją cyframi, z przecinkiem lub kropką.").arg(field));
+  return false;
+}
+
+std::optional<qint32> Checker::date(const std::optional<QDate>& day, const QString& field, bool unreadable) {
+  if (unreadable) {
+    refuse(QStringLiteral("Data w polu „%1” jest niepełna albo taki dzień nie istnieje.").arg(field));
+    return std::nullopt;
+  }
   if (!day || !day->isValid()) {
     refuse(QStringLiteral("Pole „%1” nie zawiera daty. Wybierz datę.").arg(field));
     return std::nullopt;
@@ -59,7 +69,9 @@ std::optional<qint32> Checker::dayEnd(const std::optional<QDate>& day, const QSt
   return static_cast<qint32>(seconds);
 }
 
-std::optional<qint32> Checker::grosz(double zloty, const QString& field) {
+std::optional<qint32> Checker::grosz(const std::optional<double>& typed, const QString& field) {
+  if (!number(typed, field)) return std::nullopt;
+  const double zloty = *typed;
   if (!enc::groszFitsInt32(zloty)) {
     refuse(QStringLiteral("Kwota w polu „%1” musi mieścić się w zakresie od %2 do %3.")
                .arg(field, enc::fixedNumber(enc::kInt32Min / 100.0, 2), enc::fixedNumber(enc::kInt32Max / 100.0, 2)));
@@ -68,7 +80,9 @@ std::optional<qint32> Checker::grosz(double zloty, const QString& field) {
   return static_cast<qint32>(enc::toGrosz(zloty));
 }
 
-std::optional<qint32> Checker::thousandths(double quantity, const QString& field) {
+std::optional<qint32> Checker::thousandths(const std::optional<double>& typed, const QString& field) {
+  if (!number(typed, field)) return std::nullopt;
+  const double quantity = *typed;
   if (!enc::thousandthsFitsInt32(quantity)) {
     refuse(QStringLiteral("Ilość w polu „%1” musi mieścić się w zakresie od %2 do %3.")
                .arg(field, enc::fixedNumber(enc::kInt32Min / 1000.0, 3), enc::fixedNumber(enc::kInt32Max / 1000.0, 3)));
@@ -77,7 +91,7 @@ std::optional<qint32> Checker::thousandths(double quantity, const QString& field
   return static_cast<qint32>(enc::toThousandths(quantity));
 }
 
-std::optional<qint32> Checker::positiveGrosz(double zloty, const QString& field) {
+std::optional<qint32> Checker::positiveGrosz(const std::optional<double>& zloty, const QString& field) {
   const std::optional<qint32> grosz = this->grosz(zloty, field);
   if (grosz && *grosz <= 0) {
     refuse(QStringLiteral("Kwota w polu „%1” musi być większa od zera.").arg(field));
@@ -86,7 +100,7 @@ std::optional<qint32> Checker::positiveGrosz(double zloty, const QString& field)
   return grosz;
 }
 
-std::optional<qint32> Checker::positiveThousandths(double quantity, const QString& field) {
+std::optional<qint32> Checker::positiveThousandths(const std::optional<double>& quantity, const QString& field) {
   const std::optional<qint32> thousandths = this->thousandths(quantity, field);
   if (thousandths && *thousandths <= 0) {
     refuse(QStringLiteral("Ilość w polu „%1” musi być większa od zera.").arg(field));

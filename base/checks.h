@@ -24,16 +24,20 @@ bool nipCheckDigitFits(const QString& digits);
 class Checker {
  public:
   // The day's midnight as stored, or nothing (and a message) for no date or one out of range.
-  std::optional<qint32> date(const std::optional<QDate>& day, const QString& field);
+  // A field whose text is no whole date (half typed, or a day that does not exist) is unreadable.
+  std::optional<qint32> date(const std::optional<QDate>& day, const QString& field, bool unreadable = false);
   // The last second of the day, as the limits store a range's end.
   std::optional<qint32> dayEnd(const std::optional<QDate>& day, const QString& field);
-  // Złoty as grosz, units as thousandths, refused when they do not fit.
-  std::optional<qint32> grosz(double zloty, const QString& field);
-  std::optional<qint32> thousandths(double quantity, const QString& field);
+  // Złoty as grosz, units as thousandths, refused when the field holds no number or one that
+  // does not fit.
+  std::optional<qint32> grosz(const std::optional<double>& zloty, const QString& field);
+  std::optional<qint32> thousandths(const std::optional<double>& quantity, const QString& field);
   // The same, refused also when not above zero: a price or quantity of a sale.
-  std::optional<qint32> positiveGrosz(double zloty, const QString& field);
-  std::optional<qint32> positiveThousandths(double quantity, const QString& field);
+  std::optional<qint32> positiveGrosz(const std::optional<double>& zloty, const QString& field);
+  std::optional<qint32> positiveThousandths(const std::optional<double>& quantity, const QString& field);
   void refuse(const QString& message) { messages_ << message; }
+  // For a number field whose text is no number; true when it holds one.
+  bool number(const std::optional<double>& value, const QString& field);
 
   bool ok() const { return messages_.isEmpty(); }
   const QStringList& messages() const { return messages_; }

@@ -71,6 +71,45 @@ std::optional<double> parseNumber(const QString& text, const QLocale& locale) {
   return v;
 }
 
+std::optional<double> parseTypedNumber(const QString& text) {
+  QString s;  // the text without its spaces, which only ever group digits
+  for (const QChar c : text)
+    if (!c.isSpace()) s += c;
+  const bool negative = s.startsWith(u'-') || s.startsWith(QChar(0x2212));
+  if (negative) s.remove(0, 1);
+
+  const qsizetype lastComma = s.lastIndexOf(u','), lastDot = s.lastIndexOf(u'.');
+  qsizetype point = qMax(lastComma, lastDot);  // where the decimal sign is; -1 for none
+  if (point >= 0 && s.count(s[point]) > 1) {
+    // A sign that repeats can only group digits, and then no other sign may follow as the decimal one.
+    if (lastComma >= 0 && lastDot >= 0) return std::nullopt;
+    point = -1;
+  }
+  const QString whole = point >= 0 ? s.left(point) : s;
+  const QString fraction = point >= 0 ? s.mid(point + 1) : QString();
+
+  // Any sign left in the whole part groups it: 1 to 3 digits first, then exactly three in each group.
+  const QStringList groups = QString(whole).replace(u',', u'.').split(u'.');
+  for (qsizetype i = 1; i < groups.size(); ++i)
+    if (groups[i].size() != 3) return std::nullopt;
+  if (groups.size() > 1 && (groups[0].isEmpty() || groups[0].size() > 3)) return std::nullopt;
+
+  const QString wholeDigits = groups.join(QString());
+  if (wholeDigits.isEmpty() && fraction.isEmpty()) return std::nullopt;
+  for (const QString& part : {wholeDigits, fraction})
+    for (const QChar c : part)
+      if (c < u'0' || c > u'9') return std::nullopt;
+
+  // QString::toDouble reads the C locale's form whatever the system's locale is.
+  QString plain = wholeDigits.isEmpty() ? QStringLiteral("0") : wholeDigits;
+  if (!fraction.isEmpty()) plain += u'.' + fraction;
+  bool ok = false;
+  const double v = plain.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  if (v == 0.0) return 0.0;  // no "-0"
+  return negative ? -v : v;
+}
+
 std::optional<qint64> parseWholeNumber(const QString& text) {
   bool ok = false;
   const qint64 v = text.toLongLong(&ok, 10);

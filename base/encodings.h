@@ -37,6 +37,12 @@ QString generalNumber(double value, const QLocale& locale = QLocale());
 QString fixedNumber(double value, int decimals, const QLocale& locale = QLocale());
 // Reads a number written with the locale's decimal separator (no grouping); nullopt if it is not one.
 std::optional<double> parseNumber(const QString& text, const QLocale& locale = QLocale());
+// A number as a person types it, whatever the locale: spaces of any kind ignored, an optional
+// leading minus ('-' or U+2212), "," and "." both taken as the decimal sign. When both appear the
+// last one is the decimal sign and the others group the whole part in threes ("1,234.56",
+// "1.234,56"); a single sign is the decimal one ("1.234" is 1.234); one sign repeated between
+// groups of three is grouping ("1.234.567"). nullopt for anything else ("12a", "12..5", "1,2,3").
+std::optional<double> parseTypedNumber(const QString& text);
 // A whole number (decimal digits, optional sign) as 64 bits; nullopt for anything else.
 std::optional<qint64> parseWholeNumber(const QString& text);
 

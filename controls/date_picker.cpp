@@ -1,9 +1,21 @@
 #include "controls/date_picker.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
+constexpr QLatin1String kNullText("NULL");
+
+bool isAsciiDigit(QChar c) {
+  return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isPartLetter(QChar c) {
+  return c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y');
+}
+
 // The system's short date format with numeric parts, leading zeros and four-digit years.
 QString shortFormatWithLeadingZeros() {
   QString f = QLocale().dateFormat(QLocale::ShortFormat);
@@ -25,62 +37,59 @@ QString shortFormatWithLeadingZeros() {
   return out;
 }
 
-struct DigitGroup {
-  int start = 0;
-  int length = 0;
-};
-
-// The digits of the year part inside the text, found by the part's position in the format;
-// an empty group when the text does not have one digit group per part.
-DigitGroup yearGroup(const QString& text, const QString& format) {
-  // Split text into digit groups; the year is the group at the same position as in the format.
-  QStringList formatParts;
-  QString current;
-  for (QChar c : format) {
-    if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
-      if (current.isEmpty() || current.back() == c) {
-        current += c;
-        continue;
-      }
-      formatParts << current;
-      current = c;
-    } else if (!current.isEmpty()) {
-      formatParts << current;
-      current.clear();
-    }
-  }
-  if (!current.isEmpty()) formatParts << current;
-  const int yearIndex = formatParts.indexOf(QStringLiteral("yyyy"));
-  QStringList groups;
-  QList<int> starts;
-  for (int i = 0; i < text.size();) {
-    if (text[i].isDigit()) {
-      int j = i;
-      while (j < text.size() && text[j].isDigit()) ++j;
-      groups << text.mid(i, j - i);
-      starts << i;
-      i = j;
-    } else {
-      ++i;
-    }
-  }
-  if (yearIndex < 0 || yearIndex >= groups.size() || groups.size() != formatParts.size()) return {};
-  return {starts[yearIndex], static_cast<int>(groups[yearIndex].size())};
-}
-
-// Expands a two-digit year inside the text into 1941–2040.
-QString expandTwoDigitYear(const QString& text, const QString& format) {
-  const DigitGroup year = yearGroup(text, format);
-  if (year.length != 2) return text;
-  const int yy = text.mid(year.start, 2).toInt();
-  QString out = text;
-  out.replace(year.start, 2, QString::number(yy <= 40 ? 2000 + yy : 1900 + yy));
+// What may stand between typed parts: the common separators and those of the format itself.
+QString separatorsOf(const QString& format) {
+  QString out = QStringLiteral("-/. ");
+  for (QChar c : format)
+    if (!isPartLetter(c) && !out.contains(c)) out += c;
   return out;
 }
 
-bool isSeparatorKey(const QKeyEvent* event) {
-  const QString text = event->text();
-  return text.size() == 1 && text[0].isPrint() && !text[0].isLetterOrNumber();
+// Reads text typed as a whole date with the parts in the format's order, split by separators
+// or, with none, at the parts' full widths (ddMMyyyy, ddMMyy). A two-digit year reads into
+// 1941–2040. Nothing when the text is not all three parts or names no day of the calendar.
+std::optional<QDate> readWholeDate(const QString& text, const QString& format) {
+  QString order;
+  for (QChar c : format)
+    if (isPartLetter(c) && !order.contains(c)) order += c;
+  const QString separators = separatorsOf(format);
+  QStringList parts(QString{});
+  for (QChar c : text) {
+    if (!separators.contains(c))
+      parts.back() += c;
+    else if (!parts.back().isEmpty())
+      parts << QString();
+  }
+  if (parts.back().isEmpty()) parts.removeLast();
+  if (parts.size() == 1) {  // no separators
+    const QString digits = parts.takeFirst();
+    const int yearWidth = static_cast<int>(digits.size()) - 4;
+    if (yearWidth != 2 && yearWidth != 4) return std::nullopt;
+    int at = 0;
+    for (QChar letter : order) {
+      const int width = letter == QLatin1Char('y') ? yearWidth : 2;
+      parts << digits.mid(at, width);
+      at += width;
+    }
+  }
+  if (parts.size() != order.size()) return std::nullopt;
+  int day = 0, month = 0, year = 0;
+  for (int i = 0; i < parts.size(); ++i) {
+    const QString& digits = parts[i];
+    const bool isYear = order[i] == QLatin1Char('y');
+    bool number = false;
+    const int value = digits.toInt(&number);
+    if (!number || (isYear ? digits.size() != 2 && digits.size() != 4 : digits.size() > 2)) return std::nullopt;
+    if (isYear)
+      year = digits.size() == 4 ? value : value <= 40 ? 2000 + value : 1900 + value;
+    else if (order[i] == QLatin1Char('d'))
+      day = value;
+    else
+      month = value;
+  }
+  const QDate date(year, month, day);
+  if (!date.isValid()) return std::nullopt;
+  return date;
 }
 }  // namespace
 
@@ -90,13 +99,21 @@ QDateTime DatePicker::midnight(const QDate& date) const {
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
   setCalendarPopup(true);
-  setSpecialValueText(QStringLiteral("NULL"));
-  // Text that is not a whole date yet goes through fixup (two-digit years) when the user
-  // leaves a part or the picker, instead of being thrown away.
-  setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  setSpecialValueText(kNullText);
   setPartOrder(PartOrder::YearMonthDay);
   setDayRange(QDate(1970, 1, 1), QDate(9999, 12, 31));
   setDate(QDate::currentDate());
+  // A date from anywhere (the calendar, code, stepping) replaces typed text; the no-date value
+  // that the base holds while the text is typed does not.
+  connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
+    if (value.date() != minimumDate()) leaveTypedText();
+  });
+  // The base shows its special value text whenever it redraws; keep that the text as typed.
+  // An emptied text waits for its reading, which empties the picker: an empty special value
+  // text would show the no-date value as a date.
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (typing_ && !text.isEmpty()) setSpecialValueText(text);
+  });
 }
 
 void DatePicker::setPartOrder(PartOrder order) {
@@ -104,18 +121,24 @@ void DatePicker::setPartOrder(PartOrder order) {
 }
 
 void DatePicker::setDayRange(const QDate& earliest, const QDate& latest) {
-  const std::optional<QDate> current = selectedDate();
+  const std::optional<QDate> current = typing_ ? std::nullopt : selectedDate();
   earliest_ = earliest;
   // One day below the range stands for "no date" and shows the special text. Midnight at both
   // ends: a date clamped to the end keeps 00:00, so the special value is still met exactly.
   setDateTimeRange(midnight(earliest.addDays(-1)), midnight(latest));
   if (current)
     setSelectedDate(*current);
-  else
-    clearDate();
+  else  // the empty picker stays empty, typed text stays as typed
+    setDateTime(midnight(minimumDate()));
 }
 
 std::optional<QDate> DatePicker::selectedDate() const {
+  if (typing_) {
+    const std::optional<QDate> typed = typedDate();
+    if (!typed) return std::nullopt;
+    // A whole date outside the range gives back the date held before typing.
+    return *typed >= earliest_ && *typed <= maximumDate() ? typed : dateBeforeTyping_;
+  }
   if (isEmpty()) return std::nullopt;
   return date();
 }
@@ -129,14 +152,45 @@ void DatePicker::setSelectedDate(const QDate& value) {
 }
 
 void DatePicker::clearDate() {
+  leaveTypedText();
   setDateTime(midnight(minimumDate()));
 }
 
 bool DatePicker::isEmpty() const {
-  return date() <= minimumDate();
+  return !typing_ && date() <= minimumDate();
+}
+
+bool DatePicker::hasUnreadableText() const {
+  return typing_ && !text().isEmpty() && !typedDate();
+}
+
+std::optional<QDate> DatePicker::typedDate() const {
+  return readWholeDate(text(), displayFormat());
+}
+
+void DatePicker::startTyping(const QString& text) {
+  dateBeforeTyping_ = selectedDate();
+  typing_ = true;
+  // The text first, then the no-date value that shows it: when the text is the one shown, the
+  // cursor and selection stay where they were.
+  setSpecialValueText(text);
+  setDateTime(midnight(minimumDate()));
+}
+
+void DatePicker::readTypedText() {
+  // Text that is no date stays as typed, for the screen to refuse; no text empties the picker.
+  if (typing_ && !hasUnreadableText()) setSelectedDate(selectedDate().value_or(QDate()));
+}
+
+void DatePicker::leaveTypedText() {
+  if (!typing_) return;
+  typing_ = false;
+  setSpecialValueText(kNullText);
 }
 
 void DatePicker::stepBy(int steps) {
+  readTypedText();
+  if (typing_) return;  // text that is no date has no date to step from
   const QDate current = date();
   const Section section = currentSection();
   if (!cascade_ || isEmpty() || (section != DaySection && section != MonthSection)) {
@@ -150,69 +204,59 @@ void DatePicker::stepBy(int steps) {
   setSelectedSection(section);
 }
 
+QAbstractSpinBox::StepEnabled DatePicker::stepEnabled() const {
+  // The base sees typed text as the no-date value, which only steps up.
+  if (typing_) return selectedDate() ? StepEnabled(StepUpEnabled | StepDownEnabled) : StepEnabled(StepNone);
+  return QDateEdit::stepEnabled();
+}
+
 void DatePicker::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  if (event->key() == Qt::Key_N && !mods) {
+  const int key = event->key();
+  if (key == Qt::Key_N && !mods) {
     clearDate();
-    autoAdvanced_ = false;
     event->accept();
     return;
   }
-  const QString text = event->text();
-  const bool digit = text.size() == 1 && text[0].isDigit() && !mods;
-  if (digit && isEmpty()) {
-    // An emptied picker starts a new date from its first part; the special text has no parts.
-    QDate start = QDate::currentDate();
-    if (start < earliest_) start = earliest_;
-    if (start > maximumDate()) start = maximumDate();
-    setDate(start);
-    setSelectedSection(sectionAt(0));
+  if (!typing_ && !isReadOnly()) {
+    const QString typed = event->text();
+    if (typed.size() == 1 && isAsciiDigit(typed[0]) && !mods) {
+      // A date is typed whole: its first digit replaces the text wherever the cursor was.
+      startTyping(typed);
+      event->accept();
+      return;
+    }
+    // Deleting edits the shown date as text: "2025-01-31", two backspaces and "15" give the
+    // 15th. "NULL" is no text to edit.
+    const bool deletes = key == Qt::Key_Backspace || key == Qt::Key_Delete || event->matches(QKeySequence::Cut);
+    if (deletes && !isEmpty()) startTyping(text());
   }
-  if (autoAdvanced_ && !mods && isSeparatorKey(event)) {
-    // The part before was typed full and the picker already moved on; a separator typed
-    // after it must not skip the part it moved to ("2024-05-06" typed as is).
-    autoAdvanced_ = false;
-    event->accept();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (enter) readTypedText();
+  const bool steps = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+  if (typing_ && !enter && !steps) {
+    // Plain text editing: the base would move the cursor part by part and drop selections.
+    lineEdit()->event(event);
     return;
   }
-  const int sectionBefore = currentSectionIndex();
   QDateEdit::keyPressEvent(event);
-  autoAdvanced_ = digit && currentSectionIndex() != sectionBefore;
+}
+
+void DatePicker::focusOutEvent(QFocusEvent* event) {
+  readTypedText();
+  QDateEdit::focusOutEvent(event);
 }
 
 QDateTime DatePicker::dateTimeFromText(const QString& text) const {
-  return QDateEdit::dateTimeFromText(expandTwoDigitYear(text, displayFormat()));
-}
-
-void DatePicker::fixup(QString& input) const {
-  QString expanded = expandTwoDigitYear(input, displayFormat());
-  int pos = 0;
-  if (expanded != input && QDateEdit::validate(expanded, pos) == QValidator::Acceptable) {
-    input = expanded;
-    return;
-  }
-  // Anything else that is not a whole date keeps the date the picker held, never a made-up one.
-  if (QDateEdit::validate(input, pos) != QValidator::Acceptable) input = textFromDateTime(dateTime());
+  // The base reads typed text as the no-date value; readTypedText() gives it its date.
+  return typing_ ? midnight(minimumDate()) : QDateEdit::dateTimeFromText(text);
 }
 
 QValidator::State DatePicker::validate(QString& input, int& pos) const {
-  QString checked = input;
-  int checkedPos = pos;
-  const QValidator::State state = QDateEdit::validate(checked, checkedPos);
-  const int yearDigits = yearGroup(input, displayFormat()).length;
-  if (state == QValidator::Acceptable || yearDigits < 1 || yearDigits > 2) {
-    input = checked;
-    pos = checkedPos;
-    return state;
-  }
-  // One or two typed year digits stay as typed (the base would pad them into "0024") and
-  // fixup expands two of them when the user leaves the part: 24 reads as 2024 even where
-  // no four-digit year starting with 24 lies in the range.
-  if (state == QValidator::Intermediate) return state;
-  QString full = expandTwoDigitYear(input, displayFormat());
-  int fullPos = pos;
-  if (full != input && QDateEdit::validate(full, fullPos) == QValidator::Acceptable) return QValidator::Intermediate;
-  input = checked;
-  pos = checkedPos;
-  return state;
+  if (!typing_) return QDateEdit::validate(input, pos);
+  // Typed text takes digits and separators as they come; it is read as a whole later.
+  const QString separators = separatorsOf(displayFormat());
+  const bool typeable =
+      std::all_of(input.cbegin(), input.cend(), [&](QChar c) { return isAsciiDigit(c) || separators.contains(c); });
+  return typeable ? QValidator::Acceptable : QValidator::Invalid;
 }

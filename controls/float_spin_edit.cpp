@@ -1,5 +1,10 @@
 #include "controls/float_spin_edit.h"
 
+#include <QScopedValueRollback>
+#include <cmath>
+
+#include "base/encodings.h"
+
 FloatSpinEdit::FloatSpinEdit(int decimals, QWidget* parent) : QDoubleSpinBox(parent) {
   setDecimals(decimals);
   setSingleStep(1.0);
@@ -9,4 +14,54 @@ FloatSpinEdit::FloatSpinEdit(int decimals, QWidget* parent) : QDoubleSpinBox(par
   setGroupSeparatorShown(false);
   setKeyboardTracking(true);
   setValue(0.0);
+}
+
+std::optional<double> FloatSpinEdit::typedValue() const {
+  return numberIn(text());
+}
+
+std::optional<double> FloatSpinEdit::numberIn(const QString& text) const {
+  const std::optional<double> number = enc::parseTypedNumber(text);
+  if (!number) return std::nullopt;
+  // Rounded the way enc::toGrosz and enc::toThousandths round, so what the field shows once left
+  // is what gets stored.
+  const double scale = std::pow(10.0, decimals());
+  const double scaled = *number * scale;
+  if (!std::isfinite(scaled)) return number;
+  const double rounded = std::round(scaled) / scale;
+  return rounded == 0.0 ? 0.0 : rounded;  // no "-0"
+}
+
+bool FloatSpinEdit::holdsNumber(const QString& text) const {
+  const std::optional<double> number = numberIn(text);
+  return number && *number >= minimum() && *number <= maximum();
+}
+
+// Never Invalid, so nothing typed or pasted is blocked.
+QValidator::State FloatSpinEdit::validate(QString& input, int&) const {
+  return numberIn(input) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+double FloatSpinEdit::valueFromText(const QString& text) const {
+  return numberIn(text).value_or(value());
+}
+
+QString FloatSpinEdit::textFromValue(double value) const {
+  // Handling focus loss, Enter, hiding or the window's deactivation, the base class re-shows its
+  // value in place of a text that is no number or one it had to clamp; that text stays as typed.
+  if (handlingEvent_ && !holdsNumber(text())) return text();
+  return QDoubleSpinBox::textFromValue(value);
+}
+
+// The base class drops the locale's group separator, which would read "1,2,3" as 123 under English.
+void FloatSpinEdit::fixup(QString&) const {}
+
+bool FloatSpinEdit::event(QEvent* event) {
+  const QScopedValueRollback<bool> handling(handlingEvent_, true);
+  return QDoubleSpinBox::event(event);
+}
+
+// The base class would step the last number the text held, out of sight behind the kept text.
+QAbstractSpinBox::StepEnabled FloatSpinEdit::stepEnabled() const {
+  return holdsNumber(text()) ? QDoubleSpinBox::stepEnabled() : StepNone;
 }

@@ -209,8 +209,9 @@ void TFrame_Donations::Button1Click() {
   const QString mail = ui.Edit_NewMail->text();
   const QString name = ui.Edit_NewName->text();
   checks::Checker check;
-  const std::optional<qint32> date = check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"));
-  const std::optional<qint32> amount = check.grosz(ui.FSE_NewAmount->value(), QStringLiteral("Kwota"));
+  const std::optional<qint32> date =
+      check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"), ui.Dt_NewDate->hasUnreadableText());
+  const std::optional<qint32> amount = check.grosz(ui.FSE_NewAmount->typedValue(), QStringLiteral("Kwota"));
   if (!dialogs::showRefusals(check.messages())) return;
   AddDonation(*date, *amount, name, mail, source, comment);
   LoadDonations();
@@ -221,10 +222,12 @@ void TFrame_Donations::Button2Click() {
   const QString mail = ui.Edit_SearchMail->text();
   const QString name = ui.Edit_SearchName->text();
   checks::Checker check;
-  const std::optional<qint32> dateFrom = check.date(ui.Dt_From->selectedDate(), QStringLiteral("Data od"));
-  const std::optional<qint32> dateTo = check.date(ui.DT_To->selectedDate(), QStringLiteral("Data do"));
-  const std::optional<qint32> amountFrom = check.grosz(ui.FSE_AmountFrom->value(), QStringLiteral("Kwota od"));
-  const std::optional<qint32> amountTo = check.grosz(ui.FSE_AmountTo->value(), QStringLiteral("Kwota do"));
+  const std::optional<qint32> dateFrom =
+      check.date(ui.Dt_From->selectedDate(), QStringLiteral("Data od"), ui.Dt_From->hasUnreadableText());
+  const std::optional<qint32> dateTo =
+      check.date(ui.DT_To->selectedDate(), QStringLiteral("Data do"), ui.DT_To->hasUnreadableText());
+  const std::optional<qint32> amountFrom = check.grosz(ui.FSE_AmountFrom->typedValue(), QStringLiteral("Kwota od"));
+  const std::optional<qint32> amountTo = check.grosz(ui.FSE_AmountTo->typedValue(), QStringLiteral("Kwota do"));
   if (!dialogs::showRefusals(check.messages())) return;
   SearchDonations(*dateFrom, *dateTo, *amountFrom, *amountTo, name, mail, source);
 }

@@ -361,10 +361,12 @@ void TFrame_Sale::Button2Click() {
 
   checks::Checker check;
   if (!nip) check.refuse(kMsgNipDigits);
-  const std::optional<qint32> amountFrom = check.grosz(ui.FSE_AmountFrom->value(), QStringLiteral("Kwota od"));
-  const std::optional<qint32> amountTo = check.grosz(ui.FSE_AmountTo->value(), QStringLiteral("Kwota do"));
-  const std::optional<qint32> from = check.date(ui.Dt_From->selectedDate(), QStringLiteral("Data od"));
-  const std::optional<qint32> to = check.date(ui.DT_To->selectedDate(), QStringLiteral("Data do"));
+  const std::optional<qint32> amountFrom = check.grosz(ui.FSE_AmountFrom->typedValue(), QStringLiteral("Kwota od"));
+  const std::optional<qint32> amountTo = check.grosz(ui.FSE_AmountTo->typedValue(), QStringLiteral("Kwota do"));
+  const std::optional<qint32> from =
+      check.date(ui.Dt_From->selectedDate(), QStringLiteral("Data od"), ui.Dt_From->hasUnreadableText());
+  const std::optional<qint32> to =
+      check.date(ui.DT_To->selectedDate(), QStringLiteral("Data do"), ui.DT_To->hasUnreadableText());
   if (!dialogs::showRefusals(check.messages())) return;
   SearchSales(*from, *to, *amountFrom, *amountTo, *nip, product);
 }
@@ -385,9 +387,11 @@ void TFrame_Sale::Button1Click() {
     checks::Checker check;
     const std::optional<qint64> nip = nipOf(ui.Edit_NewNip->text());
     if (!nip) check.refuse(kMsgNipDigits);
-    const std::optional<qint32> amount = check.positiveGrosz(ui.FSE_NewAmount->value(), QStringLiteral("Kwota"));
-    const std::optional<qint32> quantity = check.positiveThousandths(ui.SP_Quantity->value(), QStringLiteral("Ilość"));
-    const std::optional<qint32> date = check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"));
+    const std::optional<qint32> amount = check.positiveGrosz(ui.FSE_NewAmount->typedValue(), QStringLiteral("Kwota"));
+    const std::optional<qint32> quantity =
+        check.positiveThousandths(ui.SP_Quantity->typedValue(), QStringLiteral("Ilość"));
+    const std::optional<qint32> date =
+        check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"), ui.Dt_NewDate->hasUnreadableText());
     // A NIP whose check digit does not fit is most likely mistyped; the user decides.
     const QString nipText = checks::nipDigits(ui.Edit_NewNip->text());
     if (dialogs::showRefusals(check.messages()) &&

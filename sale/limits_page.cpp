@@ -200,8 +200,13 @@ void LimitsPage::showIncome() {
 }
 
 void LimitsPage::addLimit() {
+  // A date typed only in part is refused as such, not read as an empty field.
+  checks::Checker typed;
+  if (limitFrom_->hasUnreadableText()) typed.date(std::nullopt, QStringLiteral("Od"), true);
+  if (limitTo_->hasUnreadableText()) typed.date(std::nullopt, QStringLiteral("Do"), true);
+  if (!dialogs::showRefusals(typed.messages())) return;
   const Result<Done> added = limits::addSaleLimit(limitFrom_->selectedDate(), limitTo_->selectedDate(),
-                                                  limitAmount_->value(), limitTime_->currentData().toInt());
+                                                  limitAmount_->typedValue(), limitTime_->currentData().toInt());
   if (!dialogs::showRefusals(added.messages())) return;
   LoadSaleLimits(limitsList_);
   suggested_ = false;

@@ -499,3 +499,55 @@ TEST_F(SaleFrameTest, StoredDatesEndWhereTheDatabaseDoes) {
   OpenFrame();
   for (const char* name : {"Dt_NewDate", "Dt_Doc"}) EXPECT_EQ(W<DatePicker>(name)->maximumDate(), QDate(2038, 1, 19));
 }
+
+// What a person types, key by key, is what is stored, or it is refused with a message: a dot or a
+// comma as the decimal sign, blanks between thousands, a date typed after a click into its middle.
+TEST_F(SaleFrameTest, TypedFiguresAndDatesAreStoredAsMeantOrRefused) {
+  OpenFrame();
+  QApplication::setActiveWindow(frame_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+  struct Case {
+    const char* price;
+    const char* quantity;
+    const char* date;     // typed after a click into the middle of the shown date
+    const char* stored;   // Date|Amount|Quantity, or nullptr when refused
+    const char* message;  // how the refusal begins
+  } cases[] = {
+      {"12.50", "1.5", "10.12.2026", "1796860800|1250|1500", nullptr},
+      {"1 234,56", "2", "10122026", "1796860800|123456|2000", nullptr},
+      {"0,5", "0.001", "1.1.2026", "1767225600|50|1", nullptr},
+      {"12a", "1", "10.12.2026", nullptr, "Pole „Kwota” nie zawiera liczby."},
+      {"12", "1,2,3", "10.12.2026", nullptr, "Pole „Ilość” nie zawiera liczby."},
+      {"12", "1", "10.12.", nullptr, "Data w polu „Data” jest niepełna"},
+      {"12", "1", "31.02.2026", nullptr, "Data w polu „Data” jest niepełna"},
+  };
+  auto typeInto = [](QWidget* field, const char* text) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QString::fromUtf8(text));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.price + std::string(" / ") + c.quantity + " / " + c.date);
+    ClearSales();
+    recorder_.messages.clear();
+    Click("BCButtonFocus5");
+    typeInto(W<QWidget>("FSE_NewAmount"), c.price);
+    typeInto(W<QWidget>("SP_Quantity"), c.quantity);
+    auto* picker = W<DatePicker>("Dt_NewDate");
+    auto* shown = picker->findChild<QLineEdit*>();
+    picker->setFocus();
+    QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(shown->width() / 4, shown->height() / 2));
+    QTest::keyClicks(picker, QString::fromUtf8(c.date));
+    Type("Edit_NewProduct", "Kawa");
+    Click("Button1");
+    if (c.stored) {
+      EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
+      EXPECT_EQ(StoredRows("select Date, Amount, Quantity from sale"), QStringList{c.stored});
+    } else {
+      ASSERT_EQ(recorder_.messages.size(), 1);
+      EXPECT_TRUE(recorder_.messages[0].startsWith(QString::fromUtf8(c.message)))
+          << recorder_.messages[0].toStdString();
+      EXPECT_EQ(SaleCount(), 0);
+    }
+  }
+}
