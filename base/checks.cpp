@@ -41,7 +41,8 @@ bool Checker::number(const std::optional<double>& value, const QString& field) {
 
 std::optional<qint32> Checker::date(const std::optional<QDate>& day, const QString& field, bool unreadable) {
   if (unreadable) {
-    refuse(QStringLiteral("Data w polu „%1” jest niepełna albo taki dzień nie istnieje.").arg(field));
+    refuse(QStringLiteral("Data w polu „%1” jest niepełna, taki dzień nie istnieje albo leży poza zakresem pola.")
+               .arg(field));
     return std::nullopt;
   }
   if (!day || !day->isValid()) {

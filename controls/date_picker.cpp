@@ -134,10 +134,9 @@ void DatePicker::setDayRange(const QDate& earliest, const QDate& latest) {
 
 std::optional<QDate> DatePicker::selectedDate() const {
   if (typing_) {
+    // A whole date outside the range is no date the picker can give, and never the one it held.
     const std::optional<QDate> typed = typedDate();
-    if (!typed) return std::nullopt;
-    // A whole date outside the range gives back the date held before typing.
-    return *typed >= earliest_ && *typed <= maximumDate() ? typed : dateBeforeTyping_;
+    return typed && *typed >= earliest_ && *typed <= maximumDate() ? typed : std::nullopt;
   }
   if (isEmpty()) return std::nullopt;
   return date();
@@ -161,7 +160,7 @@ bool DatePicker::isEmpty() const {
 }
 
 bool DatePicker::hasUnreadableText() const {
-  return typing_ && !text().isEmpty() && !typedDate();
+  return typing_ && !text().isEmpty() && !selectedDate();
 }
 
 std::optional<QDate> DatePicker::typedDate() const {
@@ -169,7 +168,6 @@ std::optional<QDate> DatePicker::typedDate() const {
 }
 
 void DatePicker::startTyping(const QString& text) {
-  dateBeforeTyping_ = selectedDate();
   typing_ = true;
   // The text first, then the no-date value that shows it: when the text is the one shown, the
   // cursor and selection stay where they were.

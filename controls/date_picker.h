@@ -12,8 +12,8 @@
 // was. The text is read as a whole on Enter, when the focus leaves (to the calendar too) and
 // before stepping: the day, month and year in the picker's part order, separated by any of
 // "-/. " or by nothing (ddMMyyyy, ddMMyy). Two-digit years are read into 1941–2040. Text that
-// is no whole date stays as typed and gives no date (hasUnreadableText()); a whole date outside
-// the range gives back the date held before typing.
+// is no whole date, or a date outside the range, stays as typed and gives no date
+// (hasUnreadableText()).
 class DatePicker : public QDateEdit {
   Q_OBJECT
  public:
@@ -30,7 +30,8 @@ class DatePicker : public QDateEdit {
   void clearDate();
   // Only the emptied picker that shows "NULL"; typed text, even none, is not empty.
   bool isEmpty() const;
-  // The text was typed and is no whole date: the screen refuses it with its own message.
+  // The text was typed and is no whole date within the range: the screen refuses it with its own
+  // message.
   bool hasUnreadableText() const;
   void setDayRange(const QDate& earliest, const QDate& latest);
   void setPartOrder(PartOrder order);
@@ -61,5 +62,4 @@ class DatePicker : public QDateEdit {
   // The text is the user's own. The base then holds the no-date value and keeps the text as
   // its special value text, so whatever it redraws shows the text as typed.
   bool typing_ = false;
-  std::optional<QDate> dateBeforeTyping_;
 };

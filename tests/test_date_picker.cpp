@@ -105,15 +105,16 @@ TEST_F(DatePickerTest, TypedDatesAreReadBackWithTwoDigitYearsIn1941To2040) {
       // No four-digit year starting with 24 lies in 2018-2050, and 24 still reads as 2024.
       {"24-05-06", salesFrom, salesTo, QDate(2024, 5, 6)},
       {"2031-02-03", salesFrom, salesTo, QDate(2031, 2, 3)},
-      // Outside the range: the picker keeps the date it had.
-      {"99-01-01", salesFrom, salesTo, QDate(2025, 1, 1)},
+      // Outside the range: no date at all, never the one the picker had before.
+      {"99-01-01", salesFrom, salesTo, QDate()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     picker_.setDayRange(c.from, c.to);
     picker_.setSelectedDate(QDate(2025, 1, 1));
     TypeDate(picker_, QString::fromLatin1(c.typed));
-    EXPECT_EQ(picker_.selectedDate(), c.expected) << Shown(picker_).toStdString();
+    EXPECT_EQ(picker_.selectedDate().value_or(QDate()), c.expected) << Shown(picker_).toStdString();
+    EXPECT_EQ(picker_.hasUnreadableText(), !c.expected.isValid());
   }
 }
 
@@ -152,7 +153,6 @@ TEST_F(DatePickerTest, DateOnlyWithADropDownCalendar) {
   EXPECT_FALSE(picker_.displayFormat().contains(QLatin1Char('h')));
   EXPECT_EQ(picker_.displayedSections() & QDateTimeEdit::TimeSections_Mask, 0);
 }
-
 
 TEST_F(DatePickerTest, CascadeCarriesDayAndMonthIntoTheNextPart) {
   picker_.setSelectedDate(QDate(2025, 1, 31));

@@ -520,6 +520,7 @@ TEST_F(SaleFrameTest, TypedFiguresAndDatesAreStoredAsMeantOrRefused) {
       {"12", "1,2,3", "10.12.2026", nullptr, "Pole „Ilość” nie zawiera liczby."},
       {"12", "1", "10.12.", nullptr, "Data w polu „Data” jest niepełna"},
       {"12", "1", "31.02.2026", nullptr, "Data w polu „Data” jest niepełna"},
+      {"12", "1", "20.01.2038", nullptr, "Data w polu „Data” jest niepełna"},  // a day past the last storable
   };
   auto typeInto = [](QWidget* field, const char* text) {
     field->setFocus();
