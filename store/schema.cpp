@@ -96,7 +96,20 @@ namespace store {
 
 const std::vector<UpgradeStep>& upgradeSteps() {
   // Each later schema change adds its step here, with the next version.
-  static const std::vector<UpgradeStep> steps;
+  static const std::vector<UpgradeStep> steps = {
+      {2,
+       {
+           // What was done to a sale: when (Unix seconds), what, and its values before and after.
+           R"(CREATE TABLE "sale_log"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "When" Integer NOT NULL, "Action" Text NOT NULL, "Sale_ID" Integer NOT NULL, "Before" Text NOT NULL, "After" Text NOT NULL);)",
+           // A correcting sale and the sale it corrects.
+           R"(CREATE TABLE "sale_correction"( "Sale_ID" Integer NOT NULL PRIMARY KEY, "Corrects_ID" Integer NOT NULL);)",
+           // The seller and place of issue a document was issued with.
+           R"(CREATE TABLE "sale_document_issuer"( "Doc_ID" Integer NOT NULL PRIMARY KEY, "Seller" Text NOT NULL, "City" Text NOT NULL);)",
+           // Documents issued before keep the details in force now, from now on.
+           R"(INSERT INTO sale_document_issuer (Doc_ID, Seller, City) SELECT id, COALESCE((SELECT Value FROM Settings WHERE Name='Seller'), ''), COALESCE((SELECT Value FROM Settings WHERE Name='Doc_City'), '') FROM sale_document)",
+       },
+       {"sale_log", "sale_correction", "sale_document_issuer"}},
+  };
   return steps;
 }
 

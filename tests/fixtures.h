@@ -66,11 +66,13 @@ class DataFolderTest : public ::testing::Test {
   void TearDown() override {
     if (DbConnection) DbConnection->close();
   }
-  // The folders, the shared database objects and a freshly created file.
-  void CreateFreshDatabase() {
+  // The folders, the shared database objects and a freshly created file, brought up to the
+  // program's version as the start does (or left at version 1 for the upgrade tests).
+  void CreateFreshDatabase(bool upgrade = true) {
     InitAppFolders();
     connectDbObjects(DatabaseFile);
     ASSERT_EQ(CreateDatabase(), 0);
+    if (upgrade) store::upgradeDatabase();
   }
   QString HomePath() const { return home_.path(); }
 

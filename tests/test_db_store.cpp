@@ -57,7 +57,7 @@ class DbStoreTest : public DataFolderTest {};
 }  // namespace
 
 TEST_F(DbStoreTest, FirstStartCreatesTheSchemaAndSeedRows) {
-  CreateFreshDatabase();
+  CreateFreshDatabase(false);
   ASSERT_TRUE(QFileInfo::exists(DatabaseFile));
   Peek peek(DatabaseFile);
   EXPECT_EQ(peek.Rows("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"),

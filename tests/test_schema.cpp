@@ -32,11 +32,8 @@ class SchemaTest : public DataFolderTest {
 }  // namespace
 
 TEST_F(SchemaTest, AVersionOneFileIsUpgradedStepByStepInOneGo) {
-  CreateFreshDatabase();
+  CreateFreshDatabase(false);
   EXPECT_EQ(store::schemaVersion(), 1);
-  // The program's own steps: a new file already is what they reach.
-  EXPECT_EQ(store::upgradeDatabase(), store::currentSchemaVersion());
-
   EXPECT_EQ(store::upgradeDatabase(steps_), 3);
   EXPECT_EQ(ReadSetting("DBVER"), "3");
   EXPECT_TRUE(Tables().contains("buyer"));
@@ -53,7 +50,7 @@ TEST_F(SchemaTest, AVersionOneFileIsUpgradedStepByStepInOneGo) {
 }
 
 TEST_F(SchemaTest, AFailingStepLeavesTheFileAsItWas) {
-  CreateFreshDatabase();
+  CreateFreshDatabase(false);
   std::vector<store::UpgradeStep> broken = steps_;
   broken[1].statements << "INSERT INTO no_such_table VALUES (1)";
   EXPECT_THROW(store::upgradeDatabase(broken), DbError);
@@ -64,7 +61,7 @@ TEST_F(SchemaTest, AFailingStepLeavesTheFileAsItWas) {
 }
 
 TEST_F(SchemaTest, AFileWithoutItsVersionRowCountsAsVersionOneAndGetsTheRow) {
-  CreateFreshDatabase();
+  CreateFreshDatabase(false);
   QSqlQuery(DbConnection->database()).exec("DELETE FROM Settings WHERE Name='DBVER'");
   EXPECT_EQ(store::schemaVersion(), 1);
   EXPECT_EQ(store::upgradeDatabase(steps_), 3);
@@ -90,6 +87,23 @@ void MakeFile(const QString& path, const QStringList& statements) {
   QSqlDatabase::removeDatabase(name);
 }
 }  // namespace
+
+// The program's own steps: documents issued before the step keep the issuer in force at it.
+TEST_F(SchemaTest, TheProgramsStepsKeepEarlierDocumentsAsIssued) {
+  CreateFreshDatabase(false);
+  WriteSetting("Firma Nowak\r\n", "Seller");
+  WriteSetting("Łódź", "Doc_City");
+  QSqlQuery(DbConnection->database()).exec("INSERT INTO sale_document (Buyer, Date) VALUES ('Jan', 0)");
+  EXPECT_EQ(store::upgradeDatabase(), store::currentSchemaVersion());
+  EXPECT_EQ(store::checkDatabaseFile().state, store::FileState::Ready);
+  QSqlQuery q(DbConnection->database());
+  ASSERT_TRUE(q.exec("select Doc_ID, Seller, City from sale_document_issuer"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);
+  EXPECT_EQ(q.value(1).toString(), "Firma Nowak\r\n");
+  EXPECT_EQ(q.value(2).toString(), "Łódź");
+  EXPECT_FALSE(q.next());
+}
 
 // A first start that failed or was killed leaves an empty file; the next start makes it anew.
 TEST_F(SchemaTest, AFileWithoutTablesIsCreatedAsNew) {
