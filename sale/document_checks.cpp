@@ -32,6 +32,7 @@ Result<DocumentToAssign> checkSaleDocument(const std::vector<SaleRowText>& rows,
     if (!row.ticked) continue;
     if (haveDate && rowDate(row.date) > *documentDate) messages << kMsgSaleAfterDocument;
     if (!row.document.isEmpty()) messages << kMsgAlreadyAssigned;
+    if (row.correction) messages << kMsgCorrectionOnDocument;
     ++count;
     if (previous) {
       if (row.date != previous->date) messages << kMsgDatesDiffer;
@@ -56,8 +57,12 @@ Result<DocumentToAssign> checkSaleDocument(const std::vector<SaleRowText>& rows,
 }
 
 Result<int> assignSaleDocument(const DocumentToAssign& document, const QDate& documentDate) {
-  const std::optional<int> id =
+  const store::AssignOutcome outcome =
       store::assignSaleDocument(document.buyer, enc::dateToSeconds(documentDate), document.saleIds);
-  if (!id) return Result<int>::refused({kMsgAlreadyAssigned});
-  return *id;
+  switch (outcome.refusal) {
+    case store::AssignOutcome::Refusal::SaleTaken: return Result<int>::refused({kMsgAlreadyAssigned});
+    case store::AssignOutcome::Refusal::Correction: return Result<int>::refused({kMsgCorrectionOnDocument});
+    case store::AssignOutcome::Refusal::None: break;
+  }
+  return *outcome.documentId;
 }

@@ -17,6 +17,7 @@ struct SaleRowText {
   QString nip;       // "NIP", empty when none
   QString document;  // "Rachunek", empty when none
   bool ticked = false;
+  bool correction = false;  // a correcting sale, which no document may carry
 };
 
 // What passed the checks: the buyer as stored and the sales to link.
@@ -33,6 +34,7 @@ inline const QString kMsgNipsDiffer = QStringLiteral("Niezgodne numery NIP");
 inline const QString kMsgNoneTicked = QStringLiteral("Nie wybrano transakcji");
 inline const QString kMsgNoBuyer = QStringLiteral("Nie wprowadzono danych klienta");
 inline const QString kMsgNoDocumentDate = QStringLiteral("Nie wybrano daty dokumentu sprzedaży");
+inline const QString kMsgCorrectionOnDocument = QStringLiteral("Korekty nie można przypisać do rachunku.");
 inline const QString kAssignCaption = QStringLiteral("Pytanie");
 inline const QString kAssignQuestion = QStringLiteral("Sprawdź poprawność danych. Czy chcesz kontynować?");
 
@@ -43,6 +45,6 @@ Result<DocumentToAssign> checkSaleDocument(const std::vector<SaleRowText>& rows,
                                            const std::optional<QDate>& documentDate, const QStringList& memoLines);
 
 // Stores the document (buyer, date) and links every checked sale to it, all or nothing; returns
-// the new id. Refused with kMsgAlreadyAssigned, nothing stored, when a sale got a document since
-// the list was read.
+// the new id. Refused, nothing stored, when a sale got a document since the list was read
+// (kMsgAlreadyAssigned) or is a correction (kMsgCorrectionOnDocument).
 Result<int> assignSaleDocument(const DocumentToAssign& document, const QDate& documentDate);

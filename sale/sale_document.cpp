@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <filesystem>
 
 #include "base/app_paths.h"
@@ -89,8 +90,8 @@ DetailRows BuildDetailRows(int id) {
     result.rows += QStringLiteral("<tr><td>") + QString::number(++n) + QStringLiteral("</td><td>") +
                    htmlText(line.product) + QStringLiteral("</td><td>") + htmlText(line.unit) +
                    QStringLiteral("</td><td>") + enc::fixedNumber(line.quantity / 1000.0, 3) +
-                   QStringLiteral("</td><td>") + enc::fixedNumber(line.amount / 100.0, 2) + QStringLiteral("</td><td>") +
-                   enc::groszSumText(rowGrosz) + QStringLiteral("</td></tr>");
+                   QStringLiteral("</td><td>") + enc::fixedNumber(line.amount / 100.0, 2) +
+                   QStringLiteral("</td><td>") + enc::groszSumText(rowGrosz) + QStringLiteral("</td></tr>");
   }
   return result;
 }
@@ -157,7 +158,31 @@ QString documentBaseName(bool invoice, int id, int year) {
          QLatin1Char('_') + QString::number(year);
 }
 
-QString renderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice) {
+QString duplicateMark(const QDate& issued) {
+  return QStringLiteral("<div class=\"duplicate\"><strong>DUPLIKAT</strong><br />Data wystawienia duplikatu: %1</div>")
+      .arg(issued.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QStringList withDuplicateMark(QStringList lines) {
+  static const QString placeholder = QStringLiteral("{DUPLICATE_MARK}");
+  for (const QString& line : lines)
+    if (line.contains(placeholder, Qt::CaseInsensitive)) return lines;
+  // A template without its place for the mark gets it first thing in the body: a duplicate never
+  // passes for an original.
+  static const QRegularExpression body(QStringLiteral("<body[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+  for (QString& line : lines) {
+    const QRegularExpressionMatch m = body.match(line);
+    if (m.hasMatch()) {
+      line.insert(m.capturedEnd(), placeholder);
+      return lines;
+    }
+  }
+  lines.prepend(placeholder);
+  return lines;
+}
+
+QString renderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice,
+                           std::optional<QDate> duplicateOf) {
   const QString templateName = (invoice ? QStringLiteral("f_") : QStringLiteral("r_")) + QStringLiteral("template.dat");
   const int id = documentId(documentIdText);
 
@@ -165,10 +190,14 @@ QString renderSaleDocument(const QString& documentIdText, const QString& transac
   // Without its row the document has neither buyer nor date: nothing sound to print.
   if (!document) throw AppError(QStringLiteral("Dokument sprzedaży nr %1 nie istnieje").arg(id));
   const QDate documentDate = enc::secondsToDate(document->date);
-  const QString city = ReadSetting(QStringLiteral("Doc_City"));
-  const QString seller = ReadSetting(QStringLiteral("Seller"));
+  // A document shows the issuer it was issued with; one made without (outside the program) shows
+  // today's.
+  const std::optional<store::DocumentIssuer> issuer = store::documentIssuer(id);
+  const QString city = issuer ? issuer->city : ReadSetting(QStringLiteral("Doc_City"));
+  const QString seller = issuer ? issuer->seller : ReadSetting(QStringLiteral("Seller"));
   const DetailRows details = BuildDetailRows(id);
-  const TemplateText tpl = readTemplate(templateName);
+  TemplateText tpl = readTemplate(templateName);
+  if (duplicateOf) tpl.lines = withDuplicateMark(tpl.lines);
 
   const TemplateValues values = {
       {QStringLiteral("{DOCUMENT_ID}"), QString::number(id) + QLatin1Char('/') + QString::number(documentDate.year())},
@@ -180,11 +209,13 @@ QString renderSaleDocument(const QString& documentIdText, const QString& transac
       {QStringLiteral("{TRANSACTION_DETAILS_ROW}"), details.rows},
       {QStringLiteral("{TOTAL_D}"), enc::groszSumText(details.totalGrosz)},
       {QStringLiteral("{TOTAL_S}"), amountInWords(details.totalGrosz)},
+      {QStringLiteral("{DUPLICATE_MARK}"), duplicateOf ? duplicateMark(*duplicateOf) : QString()},
   };
   const QStringList html = fillTemplate(tpl.lines, values);
 
   QDir().mkpath(DocumentsDir());
-  const QString base = documentBaseName(invoice, id, documentDate.year());
+  const QString base =
+      documentBaseName(invoice, id, documentDate.year()) + (duplicateOf ? QStringLiteral("_duplikat") : QString());
   const QString htmlPath = base + QStringLiteral(".html");
   const QString pdfPath = base + QStringLiteral(".pdf");
   // The converter writes beside the document; only a whole, well-made PDF takes its name, so a

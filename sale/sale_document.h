@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,7 +15,7 @@
 inline const QString kMsgSelectDocumentSale = QStringLiteral("Zaznacz conajmniej 1 transakcję z przypisaną fakturą");
 
 struct DetailRows {
-  QString rows;        // one <tr> per sale, nothing between them
+  QString rows;                  // one <tr> per sale, nothing between them
   enc::GroszSum totalGrosz = 0;  // the sum of the rows' whole grosz, as each row prints it
 };
 
@@ -43,6 +44,9 @@ QString findTemplateFile(const QString& name);
 QString documentBaseName(bool invoice, int id, int year);
 
 // Renders the document whose id is documentIdText ("Rachunek" of the selected sale) with the sale
-// date transactionDateText ("Data" of that sale) and returns the PDF's path. Failures, an empty
-// documentIdText among them, throw AppError.
-QString renderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice);
+// date transactionDateText ("Data" of that sale) and returns the PDF's path. The seller's details
+// and place of issue are the ones the document was issued with. A duplicate, issued on the day
+// given, carries "DUPLIKAT" at {DUPLICATE_MARK} (or first in the body when the template has no such
+// place) and goes to "…_duplikat.pdf". Failures, an empty documentIdText among them, throw AppError.
+QString renderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice,
+                           std::optional<QDate> duplicateOf = std::nullopt);

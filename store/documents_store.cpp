@@ -30,22 +30,66 @@ void SetSaleDocument(qint64 saleId, qint64 documentId) {
 
 namespace store {
 
-std::optional<int> assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds) {
+AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds) {
   WriteTransaction transaction;
   QStringList ids;
   ids.reserve(static_cast<qsizetype>(saleIds.size()));
   for (qint64 id : saleIds) ids << QString::number(id);
-  DbQuery->setSql(QStringLiteral(
-      "SELECT count(*) FROM sale WHERE Doc_ID IS NOT NULL AND id IN (SELECT value FROM json_each(:Ids))"));
-  DbQuery->bindText(QStringLiteral("Ids"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
-  DbQuery->open();
-  const qint64 taken = DbQuery->asInt64(0);
-  DbQuery->close();
-  if (taken > 0) return std::nullopt;
+  const QString idsJson = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+  auto count = [&idsJson](const QString& sql) {
+    DbQuery->setSql(sql);
+    DbQuery->bindText(QStringLiteral("Ids"), idsJson);
+    DbQuery->open();
+    const qint64 n = DbQuery->asInt64(0);
+    DbQuery->close();
+    return n;
+  };
+  if (count(QStringLiteral(
+          "SELECT count(*) FROM sale WHERE Doc_ID IS NOT NULL AND id IN (SELECT value FROM json_each(:Ids))")) > 0)
+    return {std::nullopt, AssignOutcome::Refusal::SaleTaken};
+  if (count(QStringLiteral(
+          "SELECT count(*) FROM sale_correction WHERE Sale_ID IN (SELECT value FROM json_each(:Ids))")) > 0)
+    return {std::nullopt, AssignOutcome::Refusal::Correction};
   const int documentId = AddSaleDocument(buyer, date);
+  // The document keeps the issuer in force now, whatever the settings say later.
+  DbQuery->setSql(QStringLiteral(
+      "INSERT INTO sale_document_issuer (Doc_ID, Seller, City) VALUES (:Doc, COALESCE((SELECT Value FROM Settings "
+      "WHERE Name='Seller'), ''), COALESCE((SELECT Value FROM Settings WHERE Name='Doc_City'), ''))"));
+  DbQuery->bindInt32(QStringLiteral("Doc"), documentId);
+  DbQuery->exec();
   for (qint64 saleId : saleIds) SetSaleDocument(saleId, documentId);
   transaction.commit();
-  return documentId;
+  return {documentId, AssignOutcome::Refusal::None};
+}
+
+std::optional<DocumentIssuer> documentIssuer(int id) {
+  DbQuery->setSql(QStringLiteral("SELECT Seller, City FROM sale_document_issuer WHERE Doc_ID = :ID"));
+  DbQuery->bindInt32(QStringLiteral("ID"), id);
+  DbQuery->open();
+  std::optional<DocumentIssuer> issuer;
+  if (!DbQuery->eof()) issuer = DocumentIssuer{DbQuery->asText(0), DbQuery->asText(1)};
+  DbQuery->close();
+  return issuer;
+}
+
+std::vector<DocumentSummary> allDocuments() {
+  std::vector<DocumentSummary> documents;
+  DbQuery->setSql(QStringLiteral(
+      "SELECT d.id, d.Date, d.Buyer, s.Amount_Total, s.Date FROM sale_document d LEFT JOIN sale s ON s.Doc_ID = d.id "
+      "ORDER BY d.id DESC"));
+  for (DbQuery->open(); !DbQuery->eof(); DbQuery->next()) {
+    const int id = static_cast<int>(DbQuery->asInt64(0));
+    if (documents.empty() || documents.back().id != id)
+      documents.push_back({id, DbQuery->asInt64(1), DbQuery->asText(2), 0, 0, 0});
+    if (DbQuery->isNull(3)) continue;  // a document whose sales are gone
+    DocumentSummary& d = documents.back();
+    const QVariant total = DbQuery->value(3);
+    d.totalGrosz += total.typeId() == QMetaType::Double ? enc::wholeGrosz(total.toDouble()) : total.toLongLong();
+    d.saleDate = DbQuery->asInt64(4);
+    ++d.sales;
+  }
+  DbQuery->close();
+  return documents;
 }
 
 std::optional<SaleDocumentHeader> saleDocument(int id) {

@@ -27,10 +27,35 @@ struct DocumentLine {
   qint64 totalGrosz = 0;  // the stored total's whole grosz, as the sales list shows it
 };
 
-// The document and all its sales' links in one transaction; returns the new id. When one of the
-// sales has a document already (another copy of the program gave it one since the list was read),
-// nothing is stored and the result is empty.
-std::optional<int> assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds);
+// What an assignment came to: the new document, or why nothing was stored.
+struct AssignOutcome {
+  enum class Refusal { None, SaleTaken, Correction };
+  std::optional<int> documentId;
+  Refusal refusal = Refusal::None;
+};
+// The document, the seller's details and place of issue in force now, and all its sales' links,
+// in one transaction. Nothing is stored when one of the sales has a document already (another
+// copy of the program gave it one since the list was read) or is a correction.
+AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds);
+
+// The seller's details and place of issue a document was issued with.
+struct DocumentIssuer {
+  QString seller;
+  QString city;
+};
+std::optional<DocumentIssuer> documentIssuer(int id);
+
+// One issued document as the list of documents shows it.
+struct DocumentSummary {
+  int id = 0;
+  qint64 date = 0;  // seconds of the document's day
+  QString buyer;    // as stored, every line
+  int sales = 0;
+  qint64 totalGrosz = 0;  // the sales' whole grosz, as the bill prints them
+  qint64 saleDate = 0;    // the day of its sales, seconds
+};
+// Every document, newest first.
+std::vector<DocumentSummary> allDocuments();
 // The document of that id, or nothing when there is none. Throws when its date is out of range.
 std::optional<SaleDocumentHeader> saleDocument(int id);
 // The sales linked to the document, in the order the database returns them.

@@ -102,11 +102,9 @@ SaleList findSales(const SaleFilter& filter) {
   return readSales(statement, rows);
 }
 
-void recordSale(const NewSale& sale) {
-  WriteTransaction transaction;
-  DbQuery->setSql(
-      QStringLiteral("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
-                     "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );"));
+namespace {
+// The values of a new or changed sale, bound as the insert binds them.
+void bindSaleValues(const NewSale& sale) {
   DbQuery->bindInt32(QStringLiteral("Date"), sale.date);
   DbQuery->bindInt32(QStringLiteral("Amount"), sale.amount);
   DbQuery->bindInt32(QStringLiteral("Quantity"), sale.quantity);
@@ -116,8 +114,128 @@ void recordSale(const NewSale& sale) {
   DbQuery->bindText(QStringLiteral("Product"), sale.product);
   DbQuery->bindInt64(QStringLiteral("NIP"), sale.nip);
   DbQuery->bindText(QStringLiteral("Unit"), sale.unit);
+}
+
+QString idsJson(const std::vector<qint64>& ids) {
+  QStringList texts;
+  for (qint64 id : ids) texts << QString::number(id);
+  return QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+}  // namespace
+
+qint64 recordSale(const NewSale& sale) {
+  WriteTransaction transaction;
+  DbQuery->setSql(
+      QStringLiteral("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
+                     "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );"));
+  bindSaleValues(sale);
+  DbQuery->exec();
+  DbQuery->setSql(QStringLiteral("SELECT last_insert_rowid()"));
+  DbQuery->open();
+  const qint64 id = DbQuery->asInt64(0);
+  DbQuery->close();
+  transaction.commit();
+  return id;
+}
+
+std::optional<StoredSale> storedSale(qint64 id) {
+  DbQuery->setSql(QStringLiteral(
+      "SELECT s.Date, s.Amount, s.Quantity, s.Tax, s.NIP, s.Product, s.Unit, s.Doc_ID, d.Date, c.Corrects_ID "
+      "FROM sale s LEFT JOIN sale_document d ON d.id = s.Doc_ID LEFT JOIN sale_correction c ON c.Sale_ID = s.id "
+      "WHERE s.id = :ID"));
+  DbQuery->bindInt64(QStringLiteral("ID"), id);
+  DbQuery->open();
+  std::optional<StoredSale> sale;
+  if (!DbQuery->eof()) {
+    StoredSale s;
+    s.id = id;
+    s.values = {DbQuery->asInt64(0), DbQuery->asInt64(1), DbQuery->asInt64(2), DbQuery->asInt64(3),
+                DbQuery->asInt64(4), DbQuery->asText(5),  DbQuery->asText(6)};
+    if (!DbQuery->isNull(7)) s.docId = DbQuery->asInt64(7);
+    if (!DbQuery->isNull(8)) s.docDate = DbQuery->asInt64(8);
+    if (!DbQuery->isNull(9)) s.corrects = DbQuery->asInt64(9);
+    sale = s;
+  }
+  DbQuery->close();
+  return sale;
+}
+
+void updateSale(qint64 id, const NewSale& sale) {
+  WriteTransaction transaction;
+  DbQuery->setSql(
+      QStringLiteral("UPDATE sale SET Date=:Date, Amount=:Amount, Quantity=:Quantity, Amount_Total=:Amount_Total, "
+                     "Tax=:Tax, Product=:Product, NIP=:NIP, Unit=:Unit WHERE id=:ID"));
+  bindSaleValues(sale);
+  DbQuery->bindInt64(QStringLiteral("ID"), id);
   DbQuery->exec();
   transaction.commit();
+}
+
+void deleteSale(qint64 id) {
+  WriteTransaction transaction;
+  DbQuery->setSql(QStringLiteral("DELETE FROM sale WHERE id=:ID"));
+  DbQuery->bindInt64(QStringLiteral("ID"), id);
+  DbQuery->exec();
+  // A correction that goes takes its link with it.
+  DbQuery->setSql(QStringLiteral("DELETE FROM sale_correction WHERE Sale_ID=:ID"));
+  DbQuery->bindInt64(QStringLiteral("ID"), id);
+  DbQuery->exec();
+  transaction.commit();
+}
+
+void linkCorrection(qint64 correctionId, qint64 correctsId) {
+  WriteTransaction transaction;
+  DbQuery->setSql(QStringLiteral("INSERT INTO sale_correction (Sale_ID, Corrects_ID) VALUES (:Sale, :Corrects)"));
+  DbQuery->bindInt64(QStringLiteral("Sale"), correctionId);
+  DbQuery->bindInt64(QStringLiteral("Corrects"), correctsId);
+  DbQuery->exec();
+  transaction.commit();
+}
+
+qint64 correctedThousandths(qint64 saleId) {
+  DbQuery->setSql(
+      QStringLiteral("SELECT COALESCE(SUM(s.Quantity), 0) FROM sale_correction c JOIN sale s ON s.id = c.Sale_ID "
+                     "WHERE c.Corrects_ID = :ID"));
+  DbQuery->bindInt64(QStringLiteral("ID"), saleId);
+  DbQuery->open();
+  const qint64 sum = DbQuery->asInt64(0);
+  DbQuery->close();
+  return sum;
+}
+
+std::vector<qint64> correctionsAmong(const std::vector<qint64>& saleIds) {
+  std::vector<qint64> corrections;
+  DbQuery->setSql(
+      QStringLiteral("SELECT Sale_ID FROM sale_correction WHERE Sale_ID IN (SELECT value FROM json_each(:Ids))"));
+  DbQuery->bindText(QStringLiteral("Ids"), idsJson(saleIds));
+  for (DbQuery->open(); !DbQuery->eof(); DbQuery->next()) corrections.push_back(DbQuery->asInt64(0));
+  DbQuery->close();
+  return corrections;
+}
+
+void logSaleChange(const SaleLogRow& row) {
+  WriteTransaction transaction;
+  DbQuery->setSql(
+      QStringLiteral("INSERT INTO sale_log (\"When\", Action, Sale_ID, Before, After) VALUES (:When, :Action, :Sale, "
+                     ":Before, :After)"));
+  DbQuery->bindInt64(QStringLiteral("When"), row.when);
+  DbQuery->bindText(QStringLiteral("Action"), row.action);
+  DbQuery->bindInt64(QStringLiteral("Sale"), row.saleId);
+  DbQuery->bindText(QStringLiteral("Before"), row.before);
+  DbQuery->bindText(QStringLiteral("After"), row.after);
+  DbQuery->exec();
+  transaction.commit();
+}
+
+std::vector<SaleLogRow> saleLog() {
+  std::vector<SaleLogRow> rows;
+  DbQuery->setSql(
+      QStringLiteral("SELECT \"When\", Action, Sale_ID, Before, After FROM sale_log ORDER BY \"When\" DESC, id DESC"));
+  for (DbQuery->open(); !DbQuery->eof(); DbQuery->next())
+    rows.push_back(
+        {DbQuery->asInt64(0), DbQuery->asText(1), DbQuery->asInt64(2), DbQuery->asText(3), DbQuery->asText(4)});
+  DbQuery->close();
+  return rows;
 }
 
 std::map<qint64, enc::GroszSum> incomeByDay() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "base/encodings.h"
@@ -71,12 +72,46 @@ struct NewSale {
   QString unit;
 };
 
+// One stored sale with everything a correction needs to know about it.
+struct StoredSale {
+  qint64 id = 0;
+  NewSale values;
+  std::optional<qint64> docId;     // the document it is on
+  std::optional<qint64> docDate;   // that document's date, seconds
+  std::optional<qint64> corrects;  // the sale this one corrects, when it is a correction
+};
+
+// One row of the history of changes to sales.
+struct SaleLogRow {
+  qint64 when = 0;  // Unix seconds
+  QString action;
+  qint64 saleId = 0;
+  QString before;
+  QString after;
+};
+
 // Every sale, newest first.
 SaleList allSales();
 // The sales the filter matches, in the order the database returns them.
 SaleList findSales(const SaleFilter& filter);
-// Stores the sale; its total is quantity × price ÷ 1000 with a fraction of a grosz kept.
-void recordSale(const NewSale& sale);
+// Stores the sale; its total is quantity × price ÷ 1000 with a fraction of a grosz kept. Returns
+// its id.
+qint64 recordSale(const NewSale& sale);
+// The sale of that id, or nothing.
+std::optional<StoredSale> storedSale(qint64 id);
+// Replaces a sale's values, keeping its id; the total follows as when it was recorded.
+void updateSale(qint64 id, const NewSale& sale);
+void deleteSale(qint64 id);
+// Links a correcting sale to the sale it corrects.
+void linkCorrection(qint64 correctionId, qint64 correctsId);
+// The sum of the quantities of every correction of the sale (thousandths, at most zero).
+qint64 correctedThousandths(qint64 saleId);
+// Which of the sales are corrections.
+std::vector<qint64> correctionsAmong(const std::vector<qint64>& saleIds);
+// Adds a row to the history; when is Unix seconds.
+void logSaleChange(const SaleLogRow& row);
+// The history, newest first.
+std::vector<SaleLogRow> saleLog();
 // The sum of the sales' whole grosz per sale day, by the day's seconds; exact for any count.
 std::map<qint64, enc::GroszSum> incomeByDay();
 

@@ -1,0 +1,102 @@
+#include "sale/sale_corrections.h"
+
+#include <QDateTime>
+
+#include "base/checks.h"
+#include "base/encodings.h"
+#include "store/db_store.h"
+
+namespace {
+QString documentText(const store::StoredSale& sale) {
+  return QStringLiteral("%1/%2").arg(*sale.docId).arg(enc::secondsToDate(sale.docDate.value_or(0)).year());
+}
+
+QString missing(qint64 id) {
+  return QStringLiteral("Sprzedaż nr %1 nie istnieje.").arg(id);
+}
+
+void log(const QString& action, qint64 saleId, const QString& before, const QString& after) {
+  store::logSaleChange({QDateTime::currentSecsSinceEpoch(), action, saleId, before, after});
+}
+}  // namespace
+
+QString deleteSaleQuestion(const store::StoredSale& sale) {
+  return QStringLiteral("Usunąć sprzedaż nr %1 z dnia %2?").arg(sale.id).arg(enc::secondsToDateText(sale.values.date));
+}
+
+QString saleText(const store::NewSale& v) {
+  return QStringLiteral("Data: %1; Kwota: %2; Ilość: %3 %4; Produkt: %5; NIP: %6")
+      .arg(enc::secondsToDateText(v.date), enc::generalNumber(v.amount / 100.0),
+           enc::generalNumber(v.quantity / 1000.0), v.unit, v.product, QString::number(v.nip));
+}
+
+Result<store::StoredSale> saleToChange(qint64 id) {
+  const std::optional<store::StoredSale> sale = store::storedSale(id);
+  if (!sale) return Result<store::StoredSale>::refused({missing(id)});
+  if (sale->docId)
+    return Result<store::StoredSale>::refused(
+        {QStringLiteral("Sprzedaż nr %1 jest na rachunku %2. Popraw ją korektą.").arg(id).arg(documentText(*sale))});
+  return *sale;
+}
+
+Result<Done> editSale(qint64 id, const store::NewSale& values) {
+  // The sale is read again inside the change, so one another copy put on a document meanwhile
+  // is refused.
+  WriteTransaction transaction;
+  const Result<store::StoredSale> sale = saleToChange(id);
+  if (!sale) return Result<Done>::refused(sale.messages());
+  // A correction takes back part of a sale on a document; changed, it could take back more.
+  if (sale->corrects)
+    return Result<Done>::refused({QStringLiteral("Korekty nie można poprawić. Usuń ją i wprowadź nową.")});
+  store::updateSale(id, values);
+  log(QStringLiteral("Poprawa"), id, saleText(sale->values), saleText(values));
+  transaction.commit();
+  return Done{};
+}
+
+Result<Done> removeSale(qint64 id) {
+  WriteTransaction transaction;
+  const Result<store::StoredSale> sale = saleToChange(id);
+  if (!sale) return Result<Done>::refused(sale.messages());
+  store::deleteSale(id);
+  log(QStringLiteral("Usunięcie"), id, saleText(sale->values), QString());
+  transaction.commit();
+  return Done{};
+}
+
+Result<CorrectionStart> correctionStart(qint64 id) {
+  const std::optional<store::StoredSale> sale = store::storedSale(id);
+  auto refuse = [](const QString& message) { return Result<CorrectionStart>::refused({message}); };
+  if (!sale) return refuse(missing(id));
+  if (sale->corrects) return refuse(QStringLiteral("Korekty nie można korygować. Usuń ją i wprowadź nową."));
+  if (!sale->docId) return refuse(QStringLiteral("Sprzedaż nr %1 nie jest na rachunku: popraw ją albo usuń.").arg(id));
+  const qint64 remaining = sale->values.quantity + store::correctedThousandths(id);
+  if (remaining <= 0) return refuse(QStringLiteral("Sprzedaż nr %1 jest już skorygowana w całości.").arg(id));
+  return CorrectionStart{*sale, remaining, documentText(*sale)};
+}
+
+Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const std::optional<double>& quantity) {
+  WriteTransaction transaction;
+  const Result<CorrectionStart> start = correctionStart(id);
+  if (!start) return Result<qint64>::refused(start.messages());
+  checks::Checker check;
+  const std::optional<qint32> day = check.date(date, QStringLiteral("Data korekty"));
+  if (day && *day < start->sale.values.date)
+    check.refuse(QStringLiteral("Korekta nie może mieć daty wcześniejszej niż sprzedaż (%1).")
+                     .arg(enc::secondsToDateText(start->sale.values.date)));
+  const std::optional<qint32> taken = check.positiveThousandths(quantity, QStringLiteral("Ilość do korekty"));
+  if (taken && *taken > start->remaining)
+    check.refuse(QStringLiteral("Korekta może cofnąć najwyżej %1 %2.")
+                     .arg(enc::generalNumber(start->remaining / 1000.0), start->sale.values.unit));
+  if (!check.ok()) return check.result(qint64{0});
+
+  store::NewSale correction = start->sale.values;
+  correction.date = *day;
+  correction.quantity = -*taken;
+  correction.product = QStringLiteral("Korekta do rachunku %1: %2").arg(start->document, start->sale.values.product);
+  const qint64 correctionId = store::recordSale(correction);
+  store::linkCorrection(correctionId, id);
+  log(QStringLiteral("Korekta"), correctionId, saleText(start->sale.values), saleText(correction));
+  transaction.commit();
+  return correctionId;
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "base/app_paths.h"
+#include "fixtures.h"
+#include "sale/document_checks.h"
+#include "sale/income_limits.h"
+#include "sale/sale_corrections.h"
+#include "sale/sale_document.h"
+#include "store/documents_store.h"
+#include "store/sales_store.h"
+#include "store/settings_store.h"
+
+namespace {
+const QDate kDay(2025, 4, 1);
+
+class SaleCorrectionsTest : public DataFolderTest {
+ protected:
+  void SetUp() override {
+    DataFolderTest::SetUp();
+    CreateFreshDatabase();
+  }
+  static store::NewSale Kawa(qint64 quantity = 2500) {
+    return {enc::dateToSeconds(kDay), 1250, quantity, 0, 5260250274, "Kawa", "kg"};
+  }
+  // A sale put on a new document of 2025-04-02; returns the sale's id.
+  static qint64 SaleOnDocument(qint64 quantity = 2500) {
+    const qint64 id = store::recordSale(Kawa(quantity));
+    EXPECT_TRUE(assignSaleDocument({"Firma\r\n", {id}}, QDate(2025, 4, 2)).ok());
+    return id;
+  }
+  static QStringList Log() {
+    QStringList rows;
+    for (const store::SaleLogRow& r : store::saleLog())
+      rows << QStringLiteral("%1|%2|%3|%4").arg(r.action).arg(r.saleId).arg(r.before, r.after);
+    return rows;
+  }
+};
+}  // namespace
+
+TEST_F(SaleCorrectionsTest, AFreeSaleIsChangedUnderItsIdOrDeletedAndBothAreLogged) {
+  const qint64 id = store::recordSale(Kawa());
+  store::NewSale changed = Kawa(1000);
+  changed.product = "Kawa mielona";
+  ASSERT_TRUE(editSale(id, changed).ok());
+  const std::optional<store::StoredSale> stored = store::storedSale(id);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->values.product, "Kawa mielona");
+  EXPECT_EQ(store::allSales()[0].totalGrosz, 1250);  // the total follows the new quantity
+  EXPECT_EQ(Log(), QStringList{"Poprawa|1|Data: 2025-04-01; Kwota: 12,5; Ilość: 2,5 kg; Produkt: Kawa; "
+                               "NIP: 5260250274|Data: 2025-04-01; Kwota: 12,5; Ilość: 1 kg; Produkt: Kawa mielona; "
+                               "NIP: 5260250274"});
+
+  EXPECT_EQ(deleteSaleQuestion(*stored), "Usunąć sprzedaż nr 1 z dnia 2025-04-01?");
+  const qint64 other = store::recordSale(Kawa());
+  ASSERT_TRUE(removeSale(id).ok());
+  EXPECT_FALSE(store::storedSale(id));
+  EXPECT_TRUE(store::storedSale(other));
+  EXPECT_EQ(Log().first().section('|', 0, 1), "Usunięcie|1");
+  EXPECT_EQ(removeSale(id).messages(), QStringList{"Sprzedaż nr 1 nie istnieje."});
+}
+
+TEST_F(SaleCorrectionsTest, ASaleOnADocumentIsLocked) {
+  const qint64 id = SaleOnDocument();
+  const QStringList locked{"Sprzedaż nr 1 jest na rachunku 1/2025. Popraw ją korektą."};
+  EXPECT_EQ(editSale(id, Kawa(1)).messages(), locked);
+  EXPECT_EQ(removeSale(id).messages(), locked);
+  EXPECT_EQ(store::storedSale(id)->values.quantity, 2500);
+  EXPECT_TRUE(Log().isEmpty());
+}
+
+TEST_F(SaleCorrectionsTest, ACorrectionTakesBackPartOfASaleOnADocument) {
+  const qint64 id = SaleOnDocument(2500);
+  const Result<CorrectionStart> start = correctionStart(id);
+  ASSERT_TRUE(start.ok());
+  EXPECT_EQ(start->remaining, 2500);
+  EXPECT_EQ(start->document, "1/2025");
+
+  struct Refused {
+    std::optional<QDate> date;
+    std::optional<double> quantity;
+    const char* message;
+  } refused[] = {
+      {QDate(2025, 3, 31), 1.0, "Korekta nie może mieć daty wcześniejszej niż sprzedaż (2025-04-01)."},
+      {QDate(2025, 4, 5), 2.501, "Korekta może cofnąć najwyżej 2,5 kg."},
+      {QDate(2025, 4, 5), 0.0, "Ilość w polu „Ilość do korekty” musi być większa od zera."},
+      {QDate(2025, 4, 5), std::nullopt, "Pole „Ilość do korekty” nie zawiera liczby."},
+  };
+  for (const Refused& r : refused) {
+    const Result<qint64> result = correctSale(id, r.date, r.quantity);
+    ASSERT_FALSE(result.ok()) << r.message;
+    EXPECT_TRUE(result.messages().value(0).startsWith(QString::fromUtf8(r.message)))
+        << result.messages().value(0).toStdString();
+  }
+  EXPECT_EQ(store::allSales().size(), 1u);
+
+  const Result<qint64> correction = correctSale(id, QDate(2025, 4, 5), 1.0);
+  ASSERT_TRUE(correction.ok()) << correction.messages().join('\n').toStdString();
+  const std::optional<store::StoredSale> stored = store::storedSale(*correction);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->values.quantity, -1000);
+  EXPECT_EQ(stored->values.amount, 1250);
+  EXPECT_EQ(stored->values.unit, "kg");
+  EXPECT_EQ(stored->values.nip, 5260250274);
+  EXPECT_EQ(stored->values.product, "Korekta do rachunku 1/2025: Kawa");
+  EXPECT_FALSE(stored->docId);
+  EXPECT_EQ(stored->corrects, id);
+  EXPECT_EQ(correctionStart(id)->remaining, 1500);
+  EXPECT_EQ(Log().first().section('|', 0, 1), QString("Korekta|%1").arg(*correction));
+
+  // It counts in every sum: the list and the limits take 12,50 zł back; the document keeps its own.
+  enc::GroszSum listed = 0;
+  for (size_t i = 0; i < store::allSales().size(); ++i) listed += store::allSales()[i].totalGrosz;
+  EXPECT_EQ(listed, 3125 - 1250);
+  const auto period = limits::currentPeriod(limits::incomeByPeriod(QDate(2025, 4, 30)), QDate(2025, 4, 30));
+  ASSERT_TRUE(period);
+  EXPECT_EQ(period->income, 3125 - 1250);
+  EXPECT_EQ(store::allDocuments().at(0).totalGrosz, 3125);
+
+  // A correction is itself never corrected, nor put on a document, but it can be deleted.
+  EXPECT_FALSE(correctionStart(*correction).ok());
+  std::vector<SaleRowText> rows{{QString::number(*correction), "2025-04-05", "5260250274", "", true, true}};
+  EXPECT_EQ(checkSaleDocument(rows, QDate(2025, 4, 6), {"Firma"}).messages(), QStringList{kMsgCorrectionOnDocument});
+  EXPECT_EQ(assignSaleDocument({"Firma\r\n", {*correction}}, QDate(2025, 4, 6)).messages(),
+            QStringList{kMsgCorrectionOnDocument});
+  EXPECT_EQ(editSale(*correction, Kawa()).messages(),
+            QStringList{"Korekty nie można poprawić. Usuń ją i wprowadź nową."});
+  ASSERT_TRUE(removeSale(*correction).ok());
+  EXPECT_EQ(correctionStart(id)->remaining, 2500);
+
+  // Taken back whole, a sale has nothing more to correct.
+  ASSERT_TRUE(correctSale(id, QDate(2025, 4, 5), 2.5).ok());
+  EXPECT_EQ(correctionStart(id).messages(), QStringList{"Sprzedaż nr 1 jest już skorygowana w całości."});
+  // A sale on no document is mended, not corrected.
+  EXPECT_FALSE(correctionStart(store::recordSale(Kawa())).ok());
+}
+
+// A document keeps the issuer it was issued with; a duplicate says so and has a name of its own.
+TEST_F(SaleCorrectionsTest, DocumentsStayAsIssuedAndDuplicatesAreMarked) {
+  WriteSetting("Firma Stara\r\n", "Seller");
+  WriteSetting("Łódź", "Doc_City");
+  SaleOnDocument();
+  WriteSetting("Firma Nowa\r\n", "Seller");
+  WriteSetting("Kraków", "Doc_City");
+
+  QTemporaryDir folder;
+  auto write = [&folder](const char* name, const QByteArray& text) {
+    QFile f(folder.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  };
+  write("r_template.dat",
+        "<html><body class=\"a\"><h1>{DOCUMENT_ID}</h1>{DUPLICATE_MARK}|{SELLER_DATA}|{CITY}</body>\n");
+  write("f_template.dat", "<html><BODY>{DOCUMENT_ID}|{SELLER_DATA}</BODY></html>\n");
+  setTemplateFolders(QStringList{folder.path()});
+  const QString saved = pdfConverterProgram;
+  pdfConverterProgram = copyingConverter(folder.path());
+  auto read = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+
+  const QString original = renderSaleDocument("1", "2025-04-01", false);
+  EXPECT_EQ(QFileInfo(original).fileName(), "r_1_2025.pdf");
+  EXPECT_TRUE(read(original).startsWith("<html><body class=\"a\"><h1>1/2025</h1>|Firma Stara<br />|Łódź</body>"))
+      << read(original).toStdString();
+
+  const QString duplicate = renderSaleDocument("1", "2025-04-01", false, QDate(2026, 12, 14));
+  EXPECT_EQ(QFileInfo(duplicate).fileName(), "r_1_2025_duplikat.pdf");
+  EXPECT_TRUE(
+      read(duplicate).contains("<h1>1/2025</h1><div class=\"duplicate\"><strong>DUPLIKAT</strong><br />Data "
+                               "wystawienia duplikatu: 2026-12-14</div>|Firma Stara"))
+      << read(duplicate).toStdString();
+  // A template without the place for the mark gets it first in its body.
+  const QString invoice = renderSaleDocument("1", "2025-04-01", true, QDate(2026, 12, 14));
+  EXPECT_EQ(QFileInfo(invoice).fileName(), "f_1_2025_duplikat.pdf");
+  EXPECT_TRUE(read(invoice).startsWith("<html><BODY><div class=\"duplicate\"><strong>DUPLIKAT</strong>"))
+      << read(invoice).toStdString();
+  pdfConverterProgram = saved;
+  setTemplateFolders(std::nullopt);
+
+  const std::vector<store::DocumentSummary> documents = store::allDocuments();
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0].id, 1);
+  EXPECT_EQ(documents[0].buyer, "Firma\r\n");
+  EXPECT_EQ(documents[0].sales, 1);
+  EXPECT_EQ(documents[0].totalGrosz, 3125);
+}
