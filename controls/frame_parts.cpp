@@ -91,7 +91,7 @@ FlatButton* addToolButton(const RegisterFrameParts& parts, const char* name, con
                           int glyph) {
   auto* b = new FlatButton(caption, parts.toolbar);
   b->setObjectName(QString::fromLatin1(name));
-  const QPixmap pixmap = glyphs::ImageList2(glyph);
+  const QPixmap pixmap = glyph >= 0 ? glyphs::ImageList2(glyph) : QPixmap();
   b->setGlyph(pixmap);
   b->setGlyphAtLeft(true);
   // Fonts wider than the design's would push the caption into the glyph: widen just enough.

@@ -36,8 +36,8 @@ struct RegisterFrameParts {
 };
 RegisterFrameParts buildRegisterFrame(QWidget* frame, const RegisterFrameDesign& design);
 
-// A toolbar button with its glyph at the left, widened when the caption needs more room than the
-// design gives it.
+// A toolbar button with its glyph at the left (none for a negative glyph), widened when the
+// caption needs more room than the design gives it.
 FlatButton* addToolButton(const RegisterFrameParts& parts, const char* name, const QString& caption, int designWidth,
                           int glyph);
 // Closes the toolbar: what follows its buttons is empty room.

@@ -148,7 +148,6 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   ui.BCButtonFocus8 = addToolButton(parts, "BCButtonFocus8", QStringLiteral("Rachunek"), 132, 3);
   ui.BCButtonFocus9 = addToolButton(parts, "BCButtonFocus9", QStringLiteral("Limity"), 120, 4);
   ui.BCButtonFocus10 = addToolButton(parts, "BCButtonFocus10", QStringLiteral("Ustawienia"), 136, 5);
-  endToolbar(parts);
 
   for (QWidget** page : {&ui.Page1, &ui.Page2, &ui.Page3, &ui.Page4, &ui.Page5, &ui.Page6}) *page = addPage(parts);
   buildSearchPage();
@@ -157,6 +156,8 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   buildLimitsPage();
   buildTemplatePage();
   buildSellerPage();
+  buildCorrectionControls(parts);
+  endToolbar(parts);
 
   connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
   connect(ui.BCButtonFocus6, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus6Click(); }));
@@ -378,28 +379,34 @@ void TFrame_Sale::InsertSale(qint64 Date, qint64 Amount, qint64 Quantity, qint64
   store::recordSale({Date, Amount, Quantity, Tax, NIP, Product, Unit});
 }
 
-void TFrame_Sale::Button1Click() {
+std::optional<store::NewSale> TFrame_Sale::enteredSale() {
   const QString product = ui.Edit_NewProduct->text();
   if (product.isEmpty()) {
     dialogs::showMessage(QStringLiteral("Nazwa produktu nie może być pusta."));
-  } else {
-    if (ui.Edit_NewNip->text().isEmpty()) ui.Edit_NewNip->setText(QStringLiteral("0"));
-    checks::Checker check;
-    const std::optional<qint64> nip = nipOf(ui.Edit_NewNip->text());
-    if (!nip) check.refuse(kMsgNipDigits);
-    const std::optional<qint32> amount = check.positiveGrosz(ui.FSE_NewAmount->typedValue(), QStringLiteral("Kwota"));
-    const std::optional<qint32> quantity =
-        check.positiveThousandths(ui.SP_Quantity->typedValue(), QStringLiteral("Ilość"));
-    const std::optional<qint32> date =
-        check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"), ui.Dt_NewDate->hasUnreadableText());
-    // A NIP whose check digit does not fit is most likely mistyped; the user decides.
-    const QString nipText = checks::nipDigits(ui.Edit_NewNip->text());
-    if (dialogs::showRefusals(check.messages()) &&
-        (checks::nipCheckDigitFits(nipText) ||
-         dialogs::ask(QStringLiteral("Pytanie"),
-                      QStringLiteral("Numer NIP %1 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?").arg(nipText))))
-      InsertSale(*date, *amount, *quantity, 0, *nip, product, ui.ComboBox2->currentText());
+    return std::nullopt;
   }
+  if (ui.Edit_NewNip->text().isEmpty()) ui.Edit_NewNip->setText(QStringLiteral("0"));
+  checks::Checker check;
+  const std::optional<qint64> nip = nipOf(ui.Edit_NewNip->text());
+  if (!nip) check.refuse(kMsgNipDigits);
+  const std::optional<qint32> amount = check.positiveGrosz(ui.FSE_NewAmount->typedValue(), QStringLiteral("Kwota"));
+  const std::optional<qint32> quantity =
+      check.positiveThousandths(ui.SP_Quantity->typedValue(), QStringLiteral("Ilość"));
+  const std::optional<qint32> date =
+      check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"), ui.Dt_NewDate->hasUnreadableText());
+  if (!dialogs::showRefusals(check.messages())) return std::nullopt;
+  // A NIP whose check digit does not fit is most likely mistyped; the user decides.
+  const QString nipText = checks::nipDigits(ui.Edit_NewNip->text());
+  if (!checks::nipCheckDigitFits(nipText) &&
+      !dialogs::ask(QStringLiteral("Pytanie"),
+                    QStringLiteral("Numer NIP %1 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?").arg(nipText)))
+    return std::nullopt;
+  return store::NewSale{*date, *amount, *quantity, 0, *nip, product, ui.ComboBox2->currentText()};
+}
+
+void TFrame_Sale::Button1Click() {
+  if (const std::optional<store::NewSale> sale = enteredSale())
+    InsertSale(sale->date, sale->amount, sale->quantity, sale->tax, sale->nip, sale->product, sale->unit);
   LoadSales();
   showCurrentLimit(limitStatus_);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "store/documents_store.h"
+#include "store/sales_store.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -16,6 +21,7 @@ class SalesModel;
 class TComboBox;
 class TEdit;
 class TVYRCheckbox;
+struct RegisterFrameParts;
 
 // The sales register of the unregistered business activity.
 class TFrame_Sale : public QWidget {
@@ -49,6 +55,17 @@ class TFrame_Sale : public QWidget {
                   const QString& Unit);
 
   SalesModel* sales() const { return salesModel_; }
+
+  // Correcting the register and the issued documents.
+  void editSale();
+  void saveEditedSale();
+  void cancelEdit();
+  void deleteSale();
+  void correctSale();
+  void showDuplicate();
+  void showHistory();
+  void showDocuments();
+  void openListedDocument(int row);
 
   // The frame's controls, by the names the form gives them.
   struct Ui {
@@ -103,6 +120,13 @@ class TFrame_Sale : public QWidget {
   } ui;
 
  private:
+  // The sale the entry page describes, after every check "Dodaj" makes; nothing when refused (the
+  // user has been told why).
+  std::optional<store::NewSale> enteredSale();
+  // The id of the sale selected in the list, or nothing after telling the user to select one.
+  std::optional<qint64> selectedSaleId();
+  void setEditing(std::optional<qint64> saleId);
+  void buildCorrectionControls(const RegisterFrameParts& parts);
   void buildSearchPage();
   void buildNewSalePage();
   void buildDocumentPage();
@@ -114,4 +138,21 @@ class TFrame_Sale : public QWidget {
   QStandardItemModel* limitsModel_ = nullptr;
   LimitsPage* limitsPage_ = nullptr;
   QLabel* limitStatus_ = nullptr;  // the current period's income after each "Dodaj"
+
+  FlatButton* editSaleButton_ = nullptr;
+  FlatButton* deleteSaleButton_ = nullptr;
+  FlatButton* correctSaleButton_ = nullptr;
+  FlatButton* historyButton_ = nullptr;
+  FlatButton* documentsButton_ = nullptr;
+  QPushButton* saveSaleButton_ = nullptr;
+  QPushButton* cancelEditButton_ = nullptr;
+  QPushButton* duplicateButton_ = nullptr;
+  QWidget* historyPage_ = nullptr;
+  QTreeView* historyList_ = nullptr;
+  QStandardItemModel* historyModel_ = nullptr;
+  QWidget* documentsPage_ = nullptr;
+  QTreeView* documentsList_ = nullptr;
+  QStandardItemModel* documentsModel_ = nullptr;
+  std::vector<store::DocumentSummary> documents_;  // the rows of the documents' list
+  std::optional<qint64> editing_;                  // the sale the entry page is changing
 };
