@@ -51,6 +51,7 @@ QTreeView* addListPage(const RegisterFrameParts& parts, const char* pageName, co
 QStandardItem* item(const QString& text) {
   auto* i = new QStandardItem(text);
   i->setEditable(false);
+  i->setToolTip(text);  // long values show whole when pointed at
   return i;
 }
 
@@ -93,9 +94,9 @@ void TFrame_Sale::buildCorrectionControls(const RegisterFrameParts& parts) {
                                {QStringLiteral("Numer"), QStringLiteral("Data"), QStringLiteral("Nabywca"),
                                 QStringLiteral("Sprzedaży"), QStringLiteral("Razem")},
                                &documentsPage_);
-  const int historyWidths[] = {170, 110, 90, 520};
+  const int historyWidths[] = {220, 130, 110, 520};
   for (int c = 0; c < 4; ++c) historyList_->setColumnWidth(c, dp(historyWidths[c]));
-  const int documentWidths[] = {110, 120, 420, 100};
+  const int documentWidths[] = {110, 120, 420, 130};
   for (int c = 0; c < 4; ++c) documentsList_->setColumnWidth(c, dp(documentWidths[c]));
 
   connect(editSaleButton_, &QAbstractButton::clicked, this, guarded([this] { editSale(); }));
