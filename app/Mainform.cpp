@@ -28,6 +28,7 @@
 #include "donations/frm_donations.h"
 #include "sale/frm_sale.h"
 #include "settings/f_settings.h"
+#include "store/backups.h"
 #include "store/db_store.h"
 #include "store/schema.h"
 #include "store/settings_store.h"
@@ -245,6 +246,16 @@ void Tf_AppForm::openDatabase() {
   }
   if (!check.message.isEmpty()) dialogs::showMessage(check.message);
   if (check.state == store::FileState::Foreign) return;
+  // A copy a day, taken before any upgrade step changes the file. A failed one is said once and
+  // stops nothing.
+  try {
+    if (store::backupDue()) {
+      store::makeBackup(store::BackupKind::Automatic);
+      store::rotateBackups();
+    }
+  } catch (const AppError& e) {
+    dialogs::showMessage(e.text());
+  }
   // A new file is created as version 1 and then brought up to date like any older one.
   if (check.state == store::FileState::Ready) store::upgradeDatabase();
   if (ReadSetting(QStringLiteral("Modules_Sale")) == QLatin1String("1")) ui.BCButtonFocus3->setVisible(true);
@@ -324,7 +335,10 @@ void Tf_AppForm::BCButtonFocus5Click() {
   openFrame(DonationsFrame)->InitDonations();
 }
 void Tf_AppForm::BCButtonFocus7Click() {
-  openFrame(SettingsFrame)->InitSettings();
+  Tfrm_Settings* frame = openFrame(SettingsFrame);
+  // A backup put in place of the database brings the modules its settings switch on.
+  connect(frame, &Tfrm_Settings::databaseReplaced, this, guarded([this] { openDatabase(); }));
+  frame->InitSettings();
 }
 
 void Tf_AppForm::SetRoundCorners(bool rounded) {

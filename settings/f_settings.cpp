@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/glyphs.h"
 #include "base/guard.h"
@@ -51,6 +52,11 @@ void Tfrm_Settings::buildControls() {
   ui.BCButtonFocus5->setGlyph(glyphs::ImageList2(0));
   ui.BCButtonFocus5->setGlyphAtLeft(true);
   ui.BCButtonFocus5->setGeometry(0, 0, dp(120), dp(41));
+  backupsButton_ = new FlatButton(QStringLiteral("Kopie zapasowe"), ui.Panel1);
+  backupsButton_->setObjectName(QStringLiteral("Button_Backups"));
+  backupsButton_->setGlyphAtLeft(true);
+  backupsButton_->setGeometry(ui.BCButtonFocus5->geometry().right() + dp(2), 0,
+                              std::max(dp(200), backupsButton_->sizeHint().width()), dp(41));
   outer->addWidget(ui.Panel1);
 
   ui.Notebook1 = new QStackedWidget(this);
@@ -108,7 +114,9 @@ void Tfrm_Settings::buildControls() {
   ui.Label4->move(dp(30), dp(322));
   ui.Label4->adjustSize();
 
+  buildBackupsPage();
   connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
+  connect(backupsButton_, &QAbstractButton::clicked, this, guarded([this] { showBackups(); }));
   connect(ui.Button2, &QAbstractButton::clicked, this, guarded([this] { Button2Click(); }));
 }
 
@@ -120,9 +128,11 @@ bool Tfrm_Settings::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfrm_Settings::InitSettings() {
-  // A file the program refused is not read: the switches stay off and cannot be applied.
+  // A file the program refused is not read: the switches stay off and cannot be applied, and the
+  // backups wait to put a good copy in its place.
   if (!databaseAvailable()) {
     ui.Button2->setEnabled(false);
+    showBackups();
     return;
   }
   if (ReadSetting(QStringLiteral("Modules_Sale")) == QLatin1String("1")) ui.CheckBox1->SetChecked(true);

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QStandardItemModel;
+class QTreeView;
 class FlatButton;
 class TVYRCheckbox;
 
-// Switches the modules on and off; the main window picks the change up at its next start.
+// Switches the modules on and off (the main window picks the change up at its next start), and
+// keeps the backups of the database.
 class Tfrm_Settings : public QWidget {
   Q_OBJECT
  public:
@@ -21,6 +25,16 @@ class Tfrm_Settings : public QWidget {
   void BCButtonFocus5Click();
   void GroupBox1Click();
 
+  // The backups: the list, a copy made now, a copy put back in place of the database.
+  void showBackups();
+  void backupNow();
+  void restoreSelected();
+
+ signals:
+  // Another file now stands in place of the database; the window shows its modules anew.
+  void databaseReplaced();
+
+ public:
   // The frame's controls, by the names the form gives them.
   struct Ui {
     QWidget* Panel2 = nullptr;
@@ -44,4 +58,13 @@ class Tfrm_Settings : public QWidget {
 
  private:
   void buildControls();
+  void buildBackupsPage();
+
+  FlatButton* backupsButton_ = nullptr;
+  QWidget* backupsPage_ = nullptr;
+  QTreeView* backupsList_ = nullptr;
+  QStandardItemModel* backupsModel_ = nullptr;
+  QPushButton* backupNowButton_ = nullptr;
+  QPushButton* restoreButton_ = nullptr;
+  QStringList backupPaths_;  // the listed copies, row by row
 };

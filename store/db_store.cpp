@@ -81,6 +81,13 @@ void TDbConnection::setReadOnly(const QString& reason) {
   applyOptions();
 }
 
+void TDbConnection::allowAgain() {
+  close();
+  refusal_.clear();
+  readOnly_.clear();
+  applyOptions();
+}
+
 void TDbConnection::setBusyTimeout(int milliseconds) {
   busyTimeoutMs_ = milliseconds;
   if (connected()) sqlite3_busy_timeout(sqliteHandle(), milliseconds);

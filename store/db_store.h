@@ -51,6 +51,8 @@ class TDbConnection {
   // write fails with the reason before it starts.
   void setReadOnly(const QString& reason);
   QString readOnlyReason() const { return readOnly_; }
+  // Takes back refuse() and setReadOnly(): the file was replaced by one the program may use.
+  void allowAgain();
   // How long a statement waits for another program's lock before it fails.
   void setBusyTimeout(int milliseconds);
 

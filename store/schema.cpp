@@ -132,10 +132,11 @@ FileCheck checkDatabaseFile(const std::vector<UpgradeStep>& steps) {
   const FileCheck busy{FileState::Busy,
                        QStringLiteral("Baza danych jest używana przez inny program. Moduły pojawią się, gdy ten "
                                       "program ją zwolni.")};
-  const FileCheck foreign{FileState::Foreign,
-                          QStringLiteral("Plik bazy danych „%1” jest uszkodzony albo nie pochodzi z tego programu. "
-                                         "Program niczego w nim nie zmieni; dostępne są tylko ustawienia.")
-                              .arg(file)};
+  const FileCheck foreign{
+      FileState::Foreign,
+      QStringLiteral("Plik bazy danych „%1” jest uszkodzony albo nie pochodzi z tego programu. "
+                     "Program niczego w nim nie zmieni. W „Ustawienia” → „Kopie zapasowe” można przywrócić kopię.")
+          .arg(file)};
   if (g_lastProbe == Probe::Busy) {
     g_lastProbe = Probe::HasTables;  // the next check waits again
     return busy;

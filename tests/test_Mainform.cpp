@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include "sale/frm_sale.h"
 #include "sale/sales_model.h"
 #include "settings/f_settings.h"
+#include "store/backups.h"
 #include "store/documents_store.h"
 #include "store/settings_store.h"
 
@@ -249,4 +251,47 @@ TEST_F(MainformTest, ClosingWhileAPdfIsMadeStopsTheConverterThenCloses) {
   EXPECT_TRUE(stillOpenWhileWaiting);
   EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
   QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
+}
+
+// A damaged file at start: the settings open on the backups, and a good copy put back brings the
+// modules without a restart.
+TEST_F(MainformTest, ADamagedFileIsReplacedFromTheBackupsPage) {
+  InitAppFolders();
+  connectDbObjects(DatabaseFile);
+  ASSERT_EQ(CreateDatabase(), 0);
+  store::upgradeDatabase();
+  const QString copy = store::makeBackup(store::BackupKind::Manual);
+  DbConnection->close();
+  {
+    QFile file(DatabaseFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, 'x'));
+  }
+  auto form = Start();
+  ASSERT_EQ(recorder_.messages.size(), 1);
+  EXPECT_TRUE(recorder_.messages[0].contains("Kopie zapasowe")) << recorder_.messages[0].toStdString();
+  EXPECT_FALSE(form->ui.BCButtonFocus3->isVisible());
+
+  form->BCButtonFocus7Click();
+  Tfrm_Settings* settings = form->SettingsFrame;
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->ui.Notebook1->currentWidget()->objectName(), "Page_Backups");
+  auto* list = settings->findChild<QTreeView*>("ListBackups");
+  ASSERT_EQ(list->model()->rowCount(), 1);
+  list->selectionModel()->select(list->model()->index(0, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  recorder_.messages.clear();
+  QTest::mouseClick(settings->findChild<QPushButton*>("Button_Restore"), Qt::LeftButton);
+  EXPECT_EQ(recorder_.questions.size(), 1);
+  EXPECT_TRUE(recorder_.questions.value(0).startsWith("Przywrócić kopię z "));
+  ASSERT_EQ(recorder_.messages.size(), 1);
+  EXPECT_TRUE(recorder_.messages[0].startsWith("Przywrócono kopię z ")) << recorder_.messages[0].toStdString();
+  EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
+  EXPECT_TRUE(form->ui.BCButtonFocus3->isVisible());
+  EXPECT_TRUE(form->ui.BCButtonFocus5->isVisible());
+  // The damaged file is kept aside, not lost.
+  bool kept = false;
+  for (const store::BackupInfo& b : store::listBackups()) kept = kept || b.kind == store::BackupKind::Damaged;
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(QFileInfo::exists(copy));
 }

@@ -1,0 +1,106 @@
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLocale>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "base/dialogs.h"
+#include "base/guard.h"
+#include "controls/frame_parts.h"
+#include "controls/scaling.h"
+#include "settings/f_settings.h"
+#include "store/backups.h"
+#include "store/db_store.h"
+
+// The backups of the database: the list, a copy made now, and a copy put back in place.
+
+namespace {
+QString kindText(store::BackupKind kind) {
+  switch (kind) {
+    case store::BackupKind::Manual: return QStringLiteral("ręczna");
+    case store::BackupKind::BeforeRestore: return QStringLiteral("sprzed przywrócenia");
+    case store::BackupKind::Damaged: return QStringLiteral("uszkodzona baza");
+    case store::BackupKind::Automatic: break;
+  }
+  return QStringLiteral("automatyczna");
+}
+
+QStandardItem* item(const QString& text) {
+  auto* i = new QStandardItem(text);
+  i->setEditable(false);
+  return i;
+}
+}  // namespace
+
+void Tfrm_Settings::buildBackupsPage() {
+  backupsPage_ = new QWidget(ui.Notebook1);
+  backupsPage_->setObjectName(QStringLiteral("Page_Backups"));
+  ui.Notebook1->addWidget(backupsPage_);
+  backupsModel_ = new QStandardItemModel(this);
+  backupsModel_->setHorizontalHeaderLabels(
+      {QStringLiteral("Data"), QStringLiteral("Rodzaj"), QStringLiteral("Rozmiar"), QStringLiteral("Sprzedaży")});
+  backupsList_ = makeReportList(QStringLiteral("ListBackups"), backupsPage_);
+  backupsList_->setModel(backupsModel_);
+  backupsList_->header()->setStretchLastSection(true);
+  const int widths[] = {220, 200, 140};
+  for (int c = 0; c < 3; ++c) backupsList_->setColumnWidth(c, dp(widths[c]));
+
+  backupNowButton_ = new QPushButton(QStringLiteral("Utwórz kopię teraz"), backupsPage_);
+  backupNowButton_->setObjectName(QStringLiteral("Button_BackupNow"));
+  restoreButton_ = new QPushButton(QStringLiteral("Przywróć"), backupsPage_);
+  restoreButton_->setObjectName(QStringLiteral("Button_Restore"));
+  auto* buttons = new QHBoxLayout();
+  buttons->addWidget(backupNowButton_);
+  buttons->addWidget(restoreButton_);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(backupsPage_);
+  layout->setContentsMargins(dp(24), dp(16), dp(24), dp(16));
+  layout->addWidget(backupsList_, 1);
+  layout->addLayout(buttons);
+
+  connectStoringButton(backupNowButton_, this, [this] { backupNow(); });
+  connectStoringButton(restoreButton_, this, [this] { restoreSelected(); });
+}
+
+void Tfrm_Settings::showBackups() {
+  backupsModel_->removeRows(0, backupsModel_->rowCount());
+  backupPaths_.clear();
+  for (const store::BackupInfo& b : store::listBackups()) {
+    backupsModel_->appendRow({item(b.made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))), item(kindText(b.kind)),
+                              item(QLocale().formattedDataSize(b.size)),
+                              item(b.sales < 0 ? QStringLiteral("—") : QString::number(b.sales))});
+    backupPaths_ << b.path;
+  }
+  // A copy can be made only of a database the program may read.
+  backupNowButton_->setEnabled(databaseAvailable());
+  ui.Notebook1->setCurrentWidget(backupsPage_);
+}
+
+void Tfrm_Settings::backupNow() {
+  const QString path = store::makeBackup(store::BackupKind::Manual);
+  showBackups();
+  dialogs::showMessage(QStringLiteral("Utworzono kopię zapasową: %1").arg(path));
+}
+
+void Tfrm_Settings::restoreSelected() {
+  const QModelIndexList selected = backupsList_->selectionModel()->selectedRows();
+  if (selected.size() != 1) {
+    dialogs::showMessage(QStringLiteral("Zaznacz kopię na liście."));
+    return;
+  }
+  const int row = selected.first().row();
+  const QString made = backupsModel_->item(row, 0)->text();
+  if (!dialogs::ask(QStringLiteral("Pytanie"),
+                    QStringLiteral("Przywrócić kopię z %1? Bieżąca baza zostanie zachowana jako kopia.").arg(made)))
+    return;
+  const Result<Done> restored = store::restoreBackup(backupPaths_.value(row));
+  showBackups();
+  if (!dialogs::showRefusals(restored.messages())) return;
+  dialogs::showMessage(QStringLiteral("Przywrócono kopię z %1.").arg(made));
+  ui.Button2->setEnabled(true);
+  emit databaseReplaced();
+}
