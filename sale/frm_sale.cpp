@@ -157,6 +157,7 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   buildTemplatePage();
   buildSellerPage();
   buildCorrectionControls(parts);
+  buildRegisterPage(parts);
   endToolbar(parts);
 
   connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));

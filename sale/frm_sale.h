@@ -10,6 +10,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 class QStackedWidget;
 class QStandardItemModel;
 class QTreeView;
@@ -22,6 +23,9 @@ class TComboBox;
 class TEdit;
 class TVYRCheckbox;
 struct RegisterFrameParts;
+namespace ledger {
+struct Period;
+}
 
 // The sales register of the unregistered business activity.
 class TFrame_Sale : public QWidget {
@@ -66,6 +70,11 @@ class TFrame_Sale : public QWidget {
   void showHistory();
   void showDocuments();
   void openListedDocument(int row);
+
+  // The register of sales for the tax office: its page, the PDF and the CSV of the chosen period.
+  void showRegister();
+  void registerPdf();
+  void registerCsv();
 
   // The frame's controls, by the names the form gives them.
   struct Ui {
@@ -133,6 +142,10 @@ class TFrame_Sale : public QWidget {
   void buildLimitsPage();
   void buildTemplatePage();
   void buildSellerPage();
+  void buildRegisterPage(const RegisterFrameParts& parts);
+  // The months or the quarters of the chosen kind, the one holding the given month selected.
+  void fillRegisterParts(int month);
+  ledger::Period chosenRegisterPeriod() const;
 
   SalesModel* salesModel_ = nullptr;
   QStandardItemModel* limitsModel_ = nullptr;
@@ -155,4 +168,13 @@ class TFrame_Sale : public QWidget {
   QStandardItemModel* documentsModel_ = nullptr;
   std::vector<store::DocumentSummary> documents_;  // the rows of the documents' list
   std::optional<qint64> editing_;                  // the sale the entry page is changing
+
+  FlatButton* registerButton_ = nullptr;
+  QWidget* registerPage_ = nullptr;
+  TComboBox* registerKind_ = nullptr;
+  QSpinBox* registerYear_ = nullptr;
+  TComboBox* registerPart_ = nullptr;  // each item's data: the part's first month
+  QLabel* registerRange_ = nullptr;    // the chosen period's first and last day
+  QPushButton* registerPdfButton_ = nullptr;
+  QPushButton* registerCsvButton_ = nullptr;
 };

@@ -33,29 +33,6 @@ class RemoveOnExit {
   QString path_;
 };
 
-struct TemplateText {
-  QStringList lines;
-  bool bom = false;
-};
-
-// Line ends CR LF, LF or CR; a break at the end of the file opens no extra line.
-TemplateText readTemplate(const QString& name) {
-  QString path = findTemplateFile(name);
-  // Not found anywhere: opening it where it was first looked for gives the system's reason.
-  if (path.isEmpty()) path = QDir(templateFolders().value(0, QDir::currentPath())).filePath(name);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw AppError(QStringLiteral("Unable to open file \"%1\": %2").arg(name, file.errorString()));
-  QByteArray bytes = file.readAll();
-  TemplateText result;
-  if (bytes.startsWith(kBom)) {
-    result.bom = true;
-    bytes.remove(0, kBom.size());
-  }
-  result.lines = memo::lines(QString::fromUtf8(bytes));
-  return result;
-}
-
 void writeHtml(const QString& path, const QStringList& lines, bool bom) {
   QByteArray bytes;
   if (bom) bytes += kBom;
@@ -75,6 +52,48 @@ int documentId(const QString& text) {
 }
 
 }  // namespace
+
+// Line ends CR LF, LF or CR; a break at the end of the file opens no extra line.
+TemplateText readTemplate(const QString& name) {
+  QString path = findTemplateFile(name);
+  // Not found anywhere: opening it where it was first looked for gives the system's reason.
+  if (path.isEmpty()) path = QDir(templateFolders().value(0, QDir::currentPath())).filePath(name);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw AppError(QStringLiteral("Unable to open file \"%1\": %2").arg(name, file.errorString()));
+  QByteArray bytes = file.readAll();
+  TemplateText result;
+  if (bytes.startsWith(kBom)) {
+    result.bom = true;
+    bytes.remove(0, kBom.size());
+  }
+  result.lines = memo::lines(QString::fromUtf8(bytes));
+  return result;
+}
+
+QString renderHtmlToPdf(const QString& base, const QStringList& html, bool bom) {
+  QDir().mkpath(QFileInfo(base).absolutePath());
+  const QString htmlPath = base + QStringLiteral(".html");
+  const QString pdfPath = base + QStringLiteral(".pdf");
+  // The converter writes beside the document; only a whole, well-made PDF takes its name, so a
+  // failed rendering leaves the document that was there, and no half-written one.
+  const QString partPath = base + QStringLiteral(".pdf.part");
+  RemoveOnExit removeHtml(htmlPath);
+  RemoveOnExit removePart(partPath);
+  QFile::remove(partPath);
+  writeHtml(htmlPath, html, bom);
+  RunPdfConverter(htmlPath, partPath);
+  const QFileInfo part(partPath);
+  if (!part.isFile() || part.size() == 0)
+    throw AppError(QStringLiteral("Nie udało się utworzyć pliku PDF \"%1\".").arg(pdfPath));
+  // rename(2) puts the new file in place of the old in one step.
+  std::error_code error;
+  std::filesystem::rename(QFile::encodeName(partPath).toStdString(), QFile::encodeName(pdfPath).toStdString(), error);
+  if (error)
+    throw AppError(QStringLiteral("Nie można zapisać pliku \"%1\": %2")
+                       .arg(pdfPath, QString::fromLocal8Bit(error.message().c_str())));
+  return pdfPath;
+}
 
 std::optional<store::SaleDocumentHeader> ReadSaleDocument(int id) {
   return store::saleDocument(id);
@@ -136,7 +155,11 @@ QString htmlText(const QString& text) {
 QStringList templateFolders() {
   if (g_templateFolders) return *g_templateFolders;
   QStringList folders{QDir::currentPath(), QStringLiteral(TALLYROOK_DATA_INSTALL_DIR)};
-  if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
+  if (QCoreApplication::instance()) {
+    // An installed tree moved elsewhere, or a package's, keeps its templates beside bin/.
+    const QString bin = QCoreApplication::applicationDirPath();
+    folders << QDir::cleanPath(bin + QStringLiteral("/../") + QStringLiteral(TALLYROOK_DATA_SUBDIR)) << bin;
+  }
   folders << QStringLiteral(TALLYROOK_SOURCE_DATA_DIR);
   return folders;
 }
@@ -211,31 +234,7 @@ QString renderSaleDocument(const QString& documentIdText, const QString& transac
       {QStringLiteral("{TOTAL_S}"), amountInWords(details.totalGrosz)},
       {QStringLiteral("{DUPLICATE_MARK}"), duplicateOf ? duplicateMark(*duplicateOf) : QString()},
   };
-  const QStringList html = fillTemplate(tpl.lines, values);
-
-  QDir().mkpath(DocumentsDir());
   const QString base =
       documentBaseName(invoice, id, documentDate.year()) + (duplicateOf ? QStringLiteral("_duplikat") : QString());
-  const QString htmlPath = base + QStringLiteral(".html");
-  const QString pdfPath = base + QStringLiteral(".pdf");
-  // The converter writes beside the document; only a whole, well-made PDF takes its name, so a
-  // failed rendering leaves the document that was there, and no half-written one.
-  const QString partPath = base + QStringLiteral(".pdf.part");
-  {
-    RemoveOnExit removeHtml(htmlPath);
-    RemoveOnExit removePart(partPath);
-    QFile::remove(partPath);
-    writeHtml(htmlPath, html, tpl.bom);
-    RunPdfConverter(htmlPath, partPath);
-    const QFileInfo part(partPath);
-    if (!part.isFile() || part.size() == 0)
-      throw AppError(QStringLiteral("Nie udało się utworzyć pliku PDF \"%1\".").arg(pdfPath));
-    // rename(2) puts the new file in place of the old in one step.
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(partPath).toStdString(), QFile::encodeName(pdfPath).toStdString(), error);
-    if (error)
-      throw AppError(QStringLiteral("Nie można zapisać pliku \"%1\": %2")
-                         .arg(pdfPath, QString::fromLocal8Bit(error.message().c_str())));
-  }
-  return pdfPath;
+  return renderHtmlToPdf(base, fillTemplate(tpl.lines, values), tpl.bom);
 }

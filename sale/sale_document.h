@@ -33,12 +33,28 @@ QStringList fillTemplate(const QStringList& lines, const TemplateValues& values)
 QString htmlText(const QString& text);
 
 // The folders searched for a template, in order: the current folder, the installed data folder,
-// the executable's folder and the source tree's data folder.
+// share/tallyrook beside the executable's bin/ folder, the executable's folder and the source
+// tree's data folder.
 QStringList templateFolders();
 // Replaces the folders above (nullopt restores them); for tests.
 void setTemplateFolders(std::optional<QStringList> folders);
 // The full path of the first template of that name, or empty text.
 QString findTemplateFile(const QString& name);
+
+// A template's lines, and whether the file began with a UTF-8 byte-order mark.
+struct TemplateText {
+  QStringList lines;
+  bool bom = false;
+};
+// The template of that name from the first folder holding it. A missing or unreadable file throws
+// AppError.
+TemplateText readTemplate(const QString& name);
+
+// Writes the HTML lines to base + ".html" (after a byte-order mark when bom), has the converter
+// make base + ".pdf.part" from it and puts that in place of base + ".pdf" when it is whole; returns
+// the PDF's path. Whatever happens, the HTML and the partial PDF go and an earlier PDF is kept
+// unless replaced whole. Failures throw AppError (Cancelled when the user stopped the converter).
+QString renderHtmlToPdf(const QString& base, const QStringList& html, bool bom);
 
 // "r_<id>_<year>" or "f_<id>_<year>" in DocumentsDir(), without the extension.
 QString documentBaseName(bool invoice, int id, int year);

@@ -9,7 +9,7 @@ packages=(
   libgl-dev libvulkan-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   wkhtmltopdf poppler-utils fonts-liberation fonts-dejavu-core
-  sqlite3 libsqlite3-dev xvfb xauth
+  sqlite3 libsqlite3-dev xvfb xauth dpkg-dev
 )
 
 missing=()

@@ -45,6 +45,11 @@ void SaleList::append(SaleRecord record, const QString& product, const QString& 
 }
 
 namespace {
+// A total written as a floating-point value may keep a fraction of a grosz; every reader drops it.
+qint64 wholeGroszAt(const DirectStatement& statement, int column) {
+  return statement.isReal(column) ? enc::wholeGrosz(statement.real(column)) : statement.int64(column);
+}
+
 // At most this many rows come back: the records get their room once, instead of being copied
 // into ever larger blocks, each of which the system must first hand out page by page.
 size_t saleCount() {
@@ -67,8 +72,7 @@ SaleList readSales(DirectStatement& statement, size_t expectedRows) {
     r.date = statement.int64(cDate);
     r.amount = statement.int64(cAmount);
     r.quantity = statement.int64(cQuantity);
-    // A total written as a floating-point value may keep a fraction of a grosz.
-    r.totalGrosz = statement.isReal(cTotal) ? enc::wholeGrosz(statement.real(cTotal)) : statement.int64(cTotal);
+    r.totalGrosz = wholeGroszAt(statement, cTotal);
     r.nip = statement.int64(cNip);
     r.hasDoc = !statement.isNull(cDoc);
     if (r.hasDoc) r.docId = statement.int64(cDoc);
@@ -238,15 +242,30 @@ std::vector<SaleLogRow> saleLog() {
   return rows;
 }
 
+std::vector<RegisterSale> salesBetween(qint64 dateFrom, qint64 dateTo) {
+  std::vector<RegisterSale> sales;
+  DirectStatement statement(
+      "SELECT id, Date, Amount, Quantity, Amount_Total, NIP, Product, Unit FROM sale "
+      "WHERE Date BETWEEN :DateFrom AND :DateTo ORDER BY Date, id");
+  // Bounds, not stored values: the end of a period may lie past the last day a date column holds.
+  statement.bindInt64(":DateFrom", dateFrom);
+  statement.bindInt64(":DateTo", dateTo);
+  while (statement.step()) {
+    const std::string_view product = statement.text(6), unit = statement.text(7);
+    sales.push_back({statement.int64(0), statement.int64(1), statement.int64(2), statement.int64(3),
+                     wholeGroszAt(statement, 4), statement.int64(5),
+                     QString::fromUtf8(product.data(), static_cast<qsizetype>(product.size())),
+                     QString::fromUtf8(unit.data(), static_cast<qsizetype>(unit.size()))});
+  }
+  return sales;
+}
+
 std::map<qint64, enc::GroszSum> incomeByDay() {
   // Summed here, not by SQL: SUM overflows on totals the column can hold, and each sale counts
   // with its whole grosz, as the list shows it.
   std::map<qint64, enc::GroszSum> byDay;
   DirectStatement statement("SELECT Date, Amount_Total FROM sale");
-  while (statement.step()) {
-    const qint64 total = statement.isReal(1) ? enc::wholeGrosz(statement.real(1)) : statement.int64(1);
-    byDay[statement.int64(0)] += total;
-  }
+  while (statement.step()) byDay[statement.int64(0)] += wholeGroszAt(statement, 1);
   return byDay;
 }
 

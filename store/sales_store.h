@@ -81,6 +81,18 @@ struct StoredSale {
   std::optional<qint64> corrects;  // the sale this one corrects, when it is a correction
 };
 
+// One sale as the register for the tax office prints it, in the storage encodings.
+struct RegisterSale {
+  qint64 id = 0;
+  qint64 date = 0;        // seconds of the day's midnight, UTC
+  qint64 amount = 0;      // unit price in grosz
+  qint64 quantity = 0;    // thousandths; negative for a correction
+  qint64 totalGrosz = 0;  // Amount_Total with a stored fraction of a grosz dropped
+  qint64 nip = 0;         // 0: none
+  QString product;
+  QString unit;
+};
+
 // One row of the history of changes to sales.
 struct SaleLogRow {
   qint64 when = 0;  // Unix seconds
@@ -112,6 +124,8 @@ std::vector<qint64> correctionsAmong(const std::vector<qint64>& saleIds);
 void logSaleChange(const SaleLogRow& row);
 // The history, newest first.
 std::vector<SaleLogRow> saleLog();
+// The sales dated from dateFrom to dateTo (seconds, both included), by date, then by id.
+std::vector<RegisterSale> salesBetween(qint64 dateFrom, qint64 dateTo);
 // The sum of the sales' whole grosz per sale day, by the day's seconds; exact for any count.
 std::map<qint64, enc::GroszSum> incomeByDay();
 

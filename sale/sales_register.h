@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "base/encodings.h"
+#include "sale/sale_document.h"
+#include "store/sales_store.h"
+
+// The register of sales the tax office may ask for ("Ewidencja sprzedaży"): every sale of a month,
+// a quarter or a year in date order, a sum for each day with sales, the running total from the
+// period's first day, and the period's total; printed to PDF from a template and written as CSV.
+namespace ledger {
+
+enum class Kind { Month, Quarter, Year };
+
+struct Period {
+  Kind kind = Kind::Quarter;
+  int year = 0;
+  int part = 1;  // the month (1–12) or the quarter (1–4); nothing for a year
+
+  QDate first() const;
+  QDate last() const;
+  // What the file names carry: "2026_Q4", "2026_12", "2026".
+  QString fileLabel() const;
+  // What the register's heading says: "IV kwartał 2026 (2026-10-01 – 2026-12-31)".
+  QString text() const;
+};
+
+// The quarter the day falls in.
+Period quarterOf(const QDate& day);
+// "styczeń" … "grudzień"; "I kwartał" … "IV kwartał".
+QString monthName(int month);
+QString quarterName(int quarter);
+
+// A day with sales: the sum of its sales and the running total up to and including it.
+struct Day {
+  QDate date;
+  size_t lastRow = 0;  // the index of the day's last sale
+  enc::GroszSum sum = 0;
+  enc::GroszSum runningTotal = 0;
+};
+
+// The days of the sales, which come in date order; each sale counts with its whole grosz.
+std::vector<Day> daySums(const std::vector<store::RegisterSale>& sales);
+
+struct Register {
+  Period period;
+  std::vector<store::RegisterSale> sales;  // by date, then by id
+  std::vector<Day> days;
+  enc::GroszSum total() const { return days.empty() ? 0 : days.back().runningTotal; }
+};
+
+// The register of the period as the database holds it now.
+Register readRegister(const Period& period);
+
+// What {REGISTER_ROWS} stands for: a table for each day with sales, holding a row for each sale
+// and the day's sum with the running total; a table saying so when the period has no sales. The
+// template's column widths line the tables up under its own table of column captions.
+QString registerRows(const Register& reg);
+// For {LIMIT_INFO}: each limit period the register's period touches, its whole income against its
+// limit and the share used; or that no limit covers the period.
+QString limitInfo(const Period& period);
+// The template e_template.dat filled in.
+TemplateText registerHtml(const Register& reg);
+// The rows as CSV for a Polish spreadsheet: UTF-8 with a byte-order mark, ";" between fields,
+// decimal commas, dates "YYYY-MM-DD", CR LF line ends, fields quoted as RFC 4180 requires.
+QByteArray csvBytes(const Register& reg);
+
+// DocumentsDir() + "ewidencja_<year>_<part>", without the extension.
+QString baseName(const Period& period);
+// Renders the register of the period to PDF and returns its path.
+QString renderPdf(const Period& period);
+// Writes the register's CSV beside the PDF and returns its path; the file is replaced only whole.
+QString writeCsv(const Period& period);
+
+}  // namespace ledger
