@@ -1,5 +1,7 @@
 #include "base/checks.h"
 
+#include <QRegularExpression>
+
 #include "base/encodings.h"
 
 namespace checks {
@@ -37,6 +39,29 @@ bool Checker::number(const std::optional<double>& value, const QString& field) {
   if (value) return true;
   refuse(QStringLiteral("Pole „%1” nie zawiera liczby. Wpisz ją cyframi, z przecinkiem lub kropką.").arg(field));
   return false;
+}
+
+QString bankAccountDigits(const QString& text) {
+  QString digits;
+  for (QChar c : text)
+    if (!c.isSpace()) digits += c;
+  if (digits.startsWith(QLatin1String("PL"), Qt::CaseInsensitive)) digits.remove(0, 2);
+  return digits;
+}
+
+bool bankAccountValid(const QString& digits) {
+  static const QRegularExpression form(QStringLiteral("^[0-9]{26}$"));
+  if (!form.match(digits).hasMatch()) return false;
+  const QString rearranged = digits.mid(2) + QStringLiteral("2521") + digits.left(2);
+  int remainder = 0;
+  for (QChar c : rearranged) remainder = (remainder * 10 + c.digitValue()) % 97;
+  return remainder == 1;
+}
+
+QString formatBankAccount(const QString& digits) {
+  QString text = digits.left(2);
+  for (int i = 2; i < digits.size(); i += 4) text += QLatin1Char(' ') + digits.mid(i, 4);
+  return text;
 }
 
 std::optional<qint32> Checker::date(const std::optional<QDate>& day, const QString& field, bool unreadable) {

@@ -21,6 +21,14 @@ QString nipDigits(const QString& text);
 // 5, 6, 7, summed, modulo 11. Other lengths have no check digit and pass.
 bool nipCheckDigitFits(const QString& digits);
 
+// A Polish bank account number as people write it: blanks dropped, and a "PL" in front too.
+QString bankAccountDigits(const QString& text);
+// Whether the digits are a Polish account number: 26 digits whose first two are the IBAN check
+// digits (digits 3–26, then "2521" for PL, then digits 1–2, as one number, leave 1 modulo 97).
+bool bankAccountValid(const QString& digits);
+// The account as such numbers are written: "61 1090 1014 0000 0712 1981 2874".
+QString formatBankAccount(const QString& digits);
+
 class Checker {
  public:
   // The day's midnight as stored, or nothing (and a message) for no date or one out of range.

@@ -58,7 +58,7 @@ Result<DocumentToAssign> checkSaleDocument(const std::vector<SaleRowText>& rows,
 
 Result<int> assignSaleDocument(const DocumentToAssign& document, const QDate& documentDate) {
   const store::AssignOutcome outcome =
-      store::assignSaleDocument(document.buyer, enc::dateToSeconds(documentDate), document.saleIds);
+      store::assignSaleDocument(document.buyer, enc::dateToSeconds(documentDate), document.saleIds, document.terms);
   switch (outcome.refusal) {
     case store::AssignOutcome::Refusal::SaleTaken: return Result<int>::refused({kMsgAlreadyAssigned});
     case store::AssignOutcome::Refusal::Correction: return Result<int>::refused({kMsgCorrectionOnDocument});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "store/documents_store.h"
 
 // The checks before a sale document is assigned to the ticked sales, and the assignment itself.
 
@@ -24,6 +25,7 @@ struct SaleRowText {
 struct DocumentToAssign {
   QString buyer;                // the memo lines, each followed by CR LF
   std::vector<qint64> saleIds;  // the ticked sales, in list order
+  std::optional<store::PaymentTerms> terms = std::nullopt;  // stored with the document when given
 };
 
 inline const QString kMsgSaleAfterDocument =

@@ -27,34 +27,25 @@
 #include "controls/float_spin_edit.h"
 #include "controls/frame_parts.h"
 #include "controls/scaling.h"
+#include "sale/document_terms.h"
 #include "sale/limits_page.h"
+#include "sale/page_layout.h"
 #include "sale/sales_model.h"
 #include "store/sales_store.h"
 #include "store/settings_store.h"
 
 namespace {
 
-constexpr int kFieldHeight = 38;   // design height of the page's fields
-constexpr int kButtonHeight = 40;  // and of its buttons
+using pagelayout::addLabel;
+using pagelayout::darkField;
+using pagelayout::kFieldHeight;
+using pagelayout::place;
+
+constexpr int kButtonHeight = 40;  // design height of the pages' buttons
 // Qt's date edit needs more room than 122 for its text beside the drop-down button.
 constexpr int kPickerWidth = 160;
 
 const QString kMsgNipDigits = QStringLiteral("NIP musi być liczbą całkowitą złożoną z samych cyfr.");
-
-QLabel* addLabel(QWidget* page, const char* name, const QString& text, int x, int y) {
-  auto* l = new QLabel(text, page);
-  l->setObjectName(QString::fromLatin1(name));
-  l->move(dp(x), dp(y));
-  l->adjustSize();
-  return l;
-}
-
-template <typename W>
-W* place(W* w, const char* name, int x, int y, int width, int height = kFieldHeight) {
-  w->setObjectName(QString::fromLatin1(name));
-  w->setGeometry(dp(x), dp(y), dp(width), dp(height));
-  return w;
-}
 
 QPushButton* addButton(QWidget* page, const char* name, const QString& caption, int x, int y, int width) {
   return place(new QPushButton(caption, page), name, x, y, width, kButtonHeight);
@@ -68,12 +59,6 @@ DatePicker* addDatePicker(QWidget* page, const char* name, int x, int y, const Q
   picker->setPartOrder(order);
   setDarkField(picker);
   return picker;
-}
-
-template <typename W>
-W* darkField(W* field) {
-  setDarkField(field);
-  return field;
 }
 
 // A NIP field takes a NIP as people write it: the dashes and blanks of a typed or pasted
@@ -158,6 +143,8 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   buildSellerPage();
   buildCorrectionControls(parts);
   buildRegisterPage(parts);
+  buildBuyerControls(parts);
+  buildImportPage(parts);
   endToolbar(parts);
 
   connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
@@ -309,6 +296,8 @@ void TFrame_Sale::InitFrame() {
   const QDate today = QDate::currentDate();
   ui.Dt_NewDate->setSelectedDate(today);
   ui.Dt_Doc->setSelectedDate(today);
+  paymentDue_->setSelectedDate(today.addDays(kTransferDays));
+  fillBuyerChoice();
   ui.DT_To->setSelectedDate(today);
   ui.Notebook1->setCurrentIndex(1);
 }
@@ -340,6 +329,8 @@ void TFrame_Sale::BCButtonFocus9Click() {
 void TFrame_Sale::BCButtonFocus10Click() {
   ui.Memo3->setPlainText(memo::editText(ReadSetting(QStringLiteral("Seller"))));
   ui.Edit1->setText(ReadSetting(QStringLiteral("Doc_City")));
+  const QString account = ReadSetting(QStringLiteral("Bank_Account"));
+  bankAccount_->setText(account.isEmpty() ? QString() : checks::formatBankAccount(account));
   ui.Notebook1->setCurrentIndex(5);
 }
 
@@ -415,6 +406,14 @@ void TFrame_Sale::Button1Click() {
 // ---- seller details
 
 void TFrame_Sale::Button3Click() {
-  WriteSetting(memo::storedText(ui.Memo3->toPlainText()), QStringLiteral("Seller"));
-  WriteSetting(ui.Edit1->text(), QStringLiteral("Doc_City"));
+  // An account is stored as its digits; an empty field means none.
+  const QString account = checks::bankAccountDigits(bankAccount_->text());
+  if (!account.isEmpty() && !checks::bankAccountValid(account)) {
+    dialogs::showMessage(QStringLiteral(
+        "Numer rachunku bankowego jest niepoprawny. Wpisz 26 cyfr numeru rachunku (może go poprzedzać „PL”)."));
+    return;
+  }
+  store::writeSettings({{QStringLiteral("Seller"), memo::storedText(ui.Memo3->toPlainText())},
+                        {QStringLiteral("Doc_City"), ui.Edit1->text()},
+                        {QStringLiteral("Bank_Account"), account}});
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 #include <optional>
 #include <vector>
 
+#include "base/result.h"
+#include "sale/sales_import.h"
+#include "store/buyers_store.h"
 #include "store/documents_store.h"
 #include "store/sales_store.h"
 
@@ -17,6 +21,7 @@ class QTreeView;
 class DatePicker;
 class FlatButton;
 class FloatSpinEdit;
+class ImportPreviewModel;
 class LimitsPage;
 class SalesModel;
 class TComboBox;
@@ -75,6 +80,19 @@ class TFrame_Sale : public QWidget {
   void showRegister();
   void registerPdf();
   void registerCsv();
+
+  // Saved buyers and the payment terms of a document.
+  void chooseBuyer(int index);
+  void saveBuyer();
+  void showBuyers();
+  void deleteBuyer();
+  void paymentMethodChosen();
+
+  // Importing sales from a CSV export: its page, choosing and reading the file, storing its rows.
+  void showImport();
+  void chooseImportFile();
+  void loadImportFile();
+  void runImport();
 
   // The frame's controls, by the names the form gives them.
   struct Ui {
@@ -146,6 +164,19 @@ class TFrame_Sale : public QWidget {
   // The months or the quarters of the chosen kind, the one holding the given month selected.
   void fillRegisterParts(int month);
   ledger::Period chosenRegisterPeriod() const;
+  void buildBuyerControls(const RegisterFrameParts& parts);
+  void fillBuyerChoice(const QString& selectName = QString());
+  // The payment terms the document page holds; refused for a due date out of range.
+  Result<store::PaymentTerms> chosenPaymentTerms(const QDate& documentDate) const;
+  void buildImportPage(const RegisterFrameParts& parts);
+  // Reads the loaded file again with the chosen encoding and separator, detecting the rest anew.
+  void rereadImportFile();
+  // Shows what the file reads as: the detected format in the drop-downs, then the preview.
+  void showImportFile(const csvimport::LoadedFile& loaded);
+  csvimport::Format chosenImportFormat() const;
+  // The rows converted with the chosen format and compared with the register.
+  void refreshImportPreview();
+  void placeImportColumnChoices();
 
   SalesModel* salesModel_ = nullptr;
   QStandardItemModel* limitsModel_ = nullptr;
@@ -177,4 +208,34 @@ class TFrame_Sale : public QWidget {
   QLabel* registerRange_ = nullptr;    // the chosen period's first and last day
   QPushButton* registerPdfButton_ = nullptr;
   QPushButton* registerCsvButton_ = nullptr;
+
+  TComboBox* buyerChoice_ = nullptr;  // "— nowy nabywca —", then the saved buyers by name
+  QPushButton* saveBuyerButton_ = nullptr;
+  TComboBox* paymentMethod_ = nullptr;
+  TVYRCheckbox* paidBox_ = nullptr;
+  DatePicker* paymentDue_ = nullptr;
+  TEdit* bankAccount_ = nullptr;  // on the seller's page
+  FlatButton* buyersButton_ = nullptr;
+  QWidget* buyersPage_ = nullptr;
+  QTreeView* buyersList_ = nullptr;
+  QStandardItemModel* buyersModel_ = nullptr;
+  QPushButton* deleteBuyerButton_ = nullptr;
+  std::vector<store::Buyer> buyers_;  // as the list and the drop-down show them
+
+  FlatButton* importButton_ = nullptr;
+  QWidget* importPage_ = nullptr;
+  TEdit* importFile_ = nullptr;
+  QPushButton* importBrowseButton_ = nullptr;
+  QPushButton* importLoadButton_ = nullptr;
+  QPushButton* importRunButton_ = nullptr;
+  TComboBox* importEncoding_ = nullptr;
+  TComboBox* importSeparator_ = nullptr;
+  TComboBox* importDecimal_ = nullptr;
+  TComboBox* importDateFormat_ = nullptr;
+  std::vector<TComboBox*> importColumns_;  // one per field, over its column of the preview
+  QTreeView* importPreview_ = nullptr;
+  ImportPreviewModel* importModel_ = nullptr;
+  QLabel* importSummary_ = nullptr;
+  QByteArray importBytes_;       // the loaded file, read again when the encoding or separator changes
+  csvimport::Table importTable_;  // its records as last read
 };

@@ -4,13 +4,16 @@
 #include <QPlainTextEdit>
 #include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 
 #include "base/desktop.h"
 #include "base/dialogs.h"
 #include "base/memo_text.h"
 #include "controls/VYR.CheckBox.h"
+#include "controls/VYR.DarkMode.h"
 #include "controls/date_picker.h"
 #include "sale/document_checks.h"
+#include "sale/document_terms.h"
 #include "sale/frm_sale.h"
 #include "sale/sale_document.h"
 #include "sale/sales_model.h"
@@ -47,9 +50,26 @@ void TFrame_Sale::Button4Click() {
   const std::optional<QDate> documentDate = ui.Dt_Doc->selectedDate();
   const Result<DocumentToAssign> checked = checkSaleDocument(rows, documentDate, memo::lines(ui.Memo1->toPlainText()));
   if (!dialogs::showRefusals(checked.messages())) return;
+  const Result<store::PaymentTerms> terms = chosenPaymentTerms(*documentDate);
+  if (!dialogs::showRefusals(terms.messages())) return;
+  // The checks made the ticked sales' NIPs equal; a saved buyer with another one is most likely
+  // the wrong buyer.
+  const int chosen = buyerChoice_->currentIndex();
+  if (chosen > 0) {
+    const qint64 buyerNip = buyers_[static_cast<size_t>(chosen - 1)].nip;
+    const auto ticked = std::find_if(rows.begin(), rows.end(), [](const SaleRowText& row) { return row.ticked; });
+    const qint64 saleNip = ticked != rows.end() ? ticked->nip.toLongLong() : 0;
+    if (buyerNip != 0 && saleNip != 0 && buyerNip != saleNip &&
+        !dialogs::ask(kAssignCaption, QStringLiteral("NIP nabywcy (%1) różni się od NIP w sprzedaży (%2). Kontynuować?")
+                                          .arg(buyerNip)
+                                          .arg(saleNip)))
+      return;
+  }
+  DocumentToAssign document = *checked;
+  document.terms = *terms;
   // Refused when another copy of the program gave a sale a document meanwhile: the list then
   // shows what is stored now.
-  dialogs::showRefusals(assignSaleDocument(*checked, *documentDate).messages());
+  dialogs::showRefusals(assignSaleDocument(document, *documentDate).messages());
   LoadSales();
 }
 

@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "base/memo_text.h"
 #include "sale/amount_words.h"
+#include "sale/document_terms.h"
 #include "store/documents_store.h"
 #include "store/settings_store.h"
 
@@ -219,6 +220,7 @@ QString renderSaleDocument(const QString& documentIdText, const QString& transac
   const QString city = issuer ? issuer->city : ReadSetting(QStringLiteral("Doc_City"));
   const QString seller = issuer ? issuer->seller : ReadSetting(QStringLiteral("Seller"));
   const DetailRows details = BuildDetailRows(id);
+  const std::optional<store::PaymentTerms> terms = store::documentTerms(id);
   TemplateText tpl = readTemplate(templateName);
   if (duplicateOf) tpl.lines = withDuplicateMark(tpl.lines);
 
@@ -233,6 +235,9 @@ QString renderSaleDocument(const QString& documentIdText, const QString& transac
       {QStringLiteral("{TOTAL_D}"), enc::groszSumText(details.totalGrosz)},
       {QStringLiteral("{TOTAL_S}"), amountInWords(details.totalGrosz)},
       {QStringLiteral("{DUPLICATE_MARK}"), duplicateOf ? duplicateMark(*duplicateOf) : QString()},
+      {QStringLiteral("{PAYMENT_METHOD}"), paymentMethodText(terms)},
+      {QStringLiteral("{PAYMENT_DUE}"), paymentDueText(terms)},
+      {QStringLiteral("{BANK_ACCOUNT}"), bankAccountText(terms)},
   };
   const QString base =
       documentBaseName(invoice, id, documentDate.year()) + (duplicateOf ? QStringLiteral("_duplikat") : QString());

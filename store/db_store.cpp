@@ -250,6 +250,10 @@ void TDbQuery::bindText(const QString& name, const QString& value) {
   params_.push_back({placeholder(name), QVariant(value.isNull() ? QStringLiteral("") : value)});
 }
 
+void TDbQuery::bindNull(const QString& name) {
+  params_.push_back({placeholder(name), QVariant()});
+}
+
 void TDbQuery::run(bool withResult) {
   close();
   const bool startsTransaction = !transaction_->active();

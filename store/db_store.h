@@ -110,6 +110,7 @@ class TDbQuery {
   void bindInt64(const QString& name, qint64 value);
   void bindDouble(const QString& name, double value);
   void bindText(const QString& name, const QString& value);
+  void bindNull(const QString& name);
 
   // Runs a statement without a result.
   void exec();

@@ -30,7 +30,8 @@ void SetSaleDocument(qint64 saleId, qint64 documentId) {
 
 namespace store {
 
-AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds) {
+AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds,
+                                 const std::optional<PaymentTerms>& terms) {
   WriteTransaction transaction;
   QStringList ids;
   ids.reserve(static_cast<qsizetype>(saleIds.size()));
@@ -51,15 +52,49 @@ AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::v
           "SELECT count(*) FROM sale_correction WHERE Sale_ID IN (SELECT value FROM json_each(:Ids))")) > 0)
     return {std::nullopt, AssignOutcome::Refusal::Correction};
   const int documentId = AddSaleDocument(buyer, date);
-  // The document keeps the issuer in force now, whatever the settings say later.
+  // The document keeps the issuer and the account in force now, whatever the settings say later.
   DbQuery->setSql(QStringLiteral(
       "INSERT INTO sale_document_issuer (Doc_ID, Seller, City) VALUES (:Doc, COALESCE((SELECT Value FROM Settings "
       "WHERE Name='Seller'), ''), COALESCE((SELECT Value FROM Settings WHERE Name='Doc_City'), ''))"));
   DbQuery->bindInt32(QStringLiteral("Doc"), documentId);
   DbQuery->exec();
+  if (terms) {
+    DbQuery->setSql(QStringLiteral(
+        "INSERT INTO sale_document_terms (Doc_ID, Buyer_ID, Method, Paid, Due, Account) "
+        "VALUES (:Doc, :Buyer, :Method, :Paid, :Due, :Account)"));
+    DbQuery->bindInt32(QStringLiteral("Doc"), documentId);
+    if (terms->buyerId)
+      DbQuery->bindInt64(QStringLiteral("Buyer"), *terms->buyerId);
+    else
+      DbQuery->bindNull(QStringLiteral("Buyer"));
+    DbQuery->bindText(QStringLiteral("Method"), terms->method);
+    DbQuery->bindInt32(QStringLiteral("Paid"), terms->paid ? 1 : 0);
+    if (terms->due)
+      DbQuery->bindInt32(QStringLiteral("Due"), *terms->due);
+    else
+      DbQuery->bindNull(QStringLiteral("Due"));
+    DbQuery->bindText(QStringLiteral("Account"), terms->account);
+    DbQuery->exec();
+  }
   for (qint64 saleId : saleIds) SetSaleDocument(saleId, documentId);
   transaction.commit();
   return {documentId, AssignOutcome::Refusal::None};
+}
+
+std::optional<PaymentTerms> documentTerms(int id) {
+  DbQuery->setSql(
+      QStringLiteral("SELECT Method, Paid, Due, Account, Buyer_ID FROM sale_document_terms WHERE Doc_ID = :ID"));
+  DbQuery->bindInt32(QStringLiteral("ID"), id);
+  DbQuery->open();
+  std::optional<PaymentTerms> terms;
+  if (!DbQuery->eof()) {
+    PaymentTerms t{DbQuery->asText(0), DbQuery->asInt64(1) != 0, std::nullopt, DbQuery->asText(3), std::nullopt};
+    if (!DbQuery->isNull(2)) t.due = DbQuery->asInt64(2);
+    if (!DbQuery->isNull(4)) t.buyerId = DbQuery->asInt64(4);
+    terms = t;
+  }
+  DbQuery->close();
+  return terms;
 }
 
 std::optional<DocumentIssuer> documentIssuer(int id) {

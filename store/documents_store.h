@@ -27,6 +27,15 @@ struct DocumentLine {
   qint64 totalGrosz = 0;  // the stored total's whole grosz, as the sales list shows it
 };
 
+// How a document is to be paid; stored with it and printed on it.
+struct PaymentTerms {
+  QString method;             // "gotówka", "przelew", "karta", "BLIK"
+  bool paid = false;
+  std::optional<qint64> due;  // the day payment is due, seconds; for a transfer
+  QString account;            // the seller's account in force at issue, digits only
+  std::optional<qint64> buyerId;  // the saved buyer it was issued to
+};
+
 // What an assignment came to: the new document, or why nothing was stored.
 struct AssignOutcome {
   enum class Refusal { None, SaleTaken, Correction };
@@ -36,7 +45,10 @@ struct AssignOutcome {
 // The document, the seller's details and place of issue in force now, and all its sales' links,
 // in one transaction. Nothing is stored when one of the sales has a document already (another
 // copy of the program gave it one since the list was read) or is a correction.
-AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds);
+AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds,
+                                 const std::optional<PaymentTerms>& terms = std::nullopt);
+// The payment terms a document was issued with; nothing for one issued without.
+std::optional<PaymentTerms> documentTerms(int id);
 
 // The seller's details and place of issue a document was issued with.
 struct DocumentIssuer {

@@ -269,4 +269,30 @@ std::map<qint64, enc::GroszSum> incomeByDay() {
   return byDay;
 }
 
+void recordSales(const std::vector<NewSale>& sales) {
+  WriteTransaction transaction;
+  for (const NewSale& sale : sales) {
+    DbQuery->setSql(
+        QStringLiteral("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
+                       "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );"));
+    bindSaleValues(sale);
+    DbQuery->exec();
+  }
+  transaction.commit();
+}
+
+SaleCounts saleCountsBetween(qint64 dateFrom, qint64 dateTo) {
+  SaleCounts counts;
+  DirectStatement statement(
+      "SELECT Date, Product, Amount_Total FROM sale WHERE Date BETWEEN :DateFrom AND :DateTo");
+  statement.bindInt64(":DateFrom", dateFrom);
+  statement.bindInt64(":DateTo", dateTo);
+  while (statement.step()) {
+    const std::string_view product = statement.text(1);
+    ++counts[{statement.int64(0), QString::fromUtf8(product.data(), static_cast<qsizetype>(product.size())),
+              wholeGroszAt(statement, 2)}];
+  }
+  return counts;
+}
+
 }  // namespace store

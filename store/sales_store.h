@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <map>
@@ -128,5 +129,23 @@ std::vector<SaleLogRow> saleLog();
 std::vector<RegisterSale> salesBetween(qint64 dateFrom, qint64 dateTo);
 // The sum of the sales' whole grosz per sale day, by the day's seconds; exact for any count.
 std::map<qint64, enc::GroszSum> incomeByDay();
+
+// Stores every sale as recordSale does, all or none, in one transaction.
+void recordSales(const std::vector<NewSale>& sales);
+
+// What makes two sales the same sale for an import: the day, the product and the whole grosz of
+// the stored total.
+struct SaleKey {
+  qint64 date = 0;  // seconds, as stored
+  QString product;
+  qint64 totalGrosz = 0;
+  bool operator==(const SaleKey&) const = default;
+};
+inline size_t qHash(const SaleKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.date, key.product, key.totalGrosz);
+}
+using SaleCounts = QHash<SaleKey, int>;
+// How many sales of each key are dated from dateFrom to dateTo (seconds, both included).
+SaleCounts saleCountsBetween(qint64 dateFrom, qint64 dateTo);
 
 }  // namespace store

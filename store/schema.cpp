@@ -109,6 +109,15 @@ const std::vector<UpgradeStep>& upgradeSteps() {
            R"(INSERT INTO sale_document_issuer (Doc_ID, Seller, City) SELECT id, COALESCE((SELECT Value FROM Settings WHERE Name='Seller'), ''), COALESCE((SELECT Value FROM Settings WHERE Name='Doc_City'), '') FROM sale_document)",
        },
        {"sale_log", "sale_correction", "sale_document_issuer"}},
+      {3,
+       {
+           // Buyers the user keeps, by name.
+           R"(CREATE TABLE "buyer"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Name" Text NOT NULL UNIQUE, "Details" Text NOT NULL, "NIP" Integer NOT NULL);)",
+           // How a document is paid, and the buyer it was issued to when chosen from the saved ones.
+           R"(CREATE TABLE "sale_document_terms"( "Doc_ID" Integer NOT NULL PRIMARY KEY, "Buyer_ID" Integer, "Method" Text NOT NULL, "Paid" Integer NOT NULL, "Due" Integer, "Account" Text NOT NULL);)",
+           R"(INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('Bank_Account', ''))",
+       },
+       {"buyer", "sale_document_terms"}},
   };
   return steps;
 }

@@ -33,4 +33,10 @@ void writeSchemaVersion(int version) {
   WriteSetting(QString::number(version), QStringLiteral("DBVER"));
   transaction.commit();
 }
+
+void writeSettings(const std::vector<std::pair<QString, QString>>& values) {
+  WriteTransaction transaction;
+  for (const auto& [name, value] : values) WriteSetting(value, name);
+  transaction.commit();
+}
 }  // namespace store

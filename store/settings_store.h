@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 // Named text settings of table Settings.
 
@@ -12,4 +14,6 @@ void WriteSetting(const QString& value, const QString& name);
 namespace store {
 // Stores "DBVER", adding its row when a file lacks it.
 void writeSchemaVersion(int version);
+// Changes several settings, all or none: (name, value) pairs.
+void writeSettings(const std::vector<std::pair<QString, QString>>& values);
 }  // namespace store

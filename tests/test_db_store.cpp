@@ -104,9 +104,11 @@ TEST_F(DbStoreTest, SettingsReadAndWriteByName) {
   EXPECT_EQ(ReadSetting("Seller"), "Jan Kowalski\r\nul. Długa 5\r\n");
 
   // An unknown name adds no row; every write is committed for other readers.
+  const int rows = Peek(DatabaseFile).Column("select count(*) from Settings").value(0).toInt();
   WriteSetting("x", "No_Such_Name");
   Peek peek(DatabaseFile);
-  EXPECT_EQ(peek.Column("select count(*) from Settings").value(0).toInt(), 5);
+  EXPECT_EQ(peek.Column("select count(*) from Settings").value(0).toInt(), rows);
+  EXPECT_TRUE(peek.Column("select Value from Settings where Name='No_Such_Name'").isEmpty());
   EXPECT_EQ(peek.Column("select Value from Settings where Name='Modules_Donation'").value(0).toString(), "0");
 }
 

@@ -10,6 +10,7 @@
 #include "base/encodings.h"
 #include "base/errors.h"
 #include "fixtures.h"
+#include "sale/document_terms.h"
 #include "sale/sale_document.h"
 #include "store/documents_store.h"
 #include "store/sales_store.h"
@@ -335,4 +336,73 @@ TEST_F(SaleDocumentTest, FiguresWordsRowsAndTheListAgree) {
         << html.toStdString();
     EXPECT_EQ(enc::groszSumText(listed), QString::fromUtf8(c.total));
   }
+}
+
+// The payment terms print through their own placeholders, with the account in force at issue; a
+// template without them renders as before, terms or not.
+TEST_F(SaleDocumentTest, PaymentTermsOnTheBill) {
+  WriteSetting(QStringLiteral("61109010140000071219812874"), QStringLiteral("Bank_Account"));
+  struct Case {
+    const char* method;
+    bool paid;
+    const char* printed;  // {PAYMENT_METHOD}|{PAYMENT_DUE}|{BANK_ACCOUNT}
+  } cases[] = {
+      {"gotówka", true, "Forma płatności: gotówka<br />Zapłacono gotówką||"},
+      {"gotówka", false, "Forma płatności: gotówka||"},
+      {"karta", true, "Forma płatności: karta<br />Zapłacono||"},
+      {"BLIK", true, "Forma płatności: BLIK<br />Zapłacono||"},
+      {"przelew", false,
+       "Forma płatności: przelew|Termin płatności: 2025-04-16|Numer rachunku: 61 1090 1014 0000 0712 1981 2874"},
+  };
+  WriteBytes(templates_.filePath("r_template.dat"), "{PAYMENT_METHOD}|{PAYMENT_DUE}|{BANK_ACCOUNT}");
+  WriteBytes(templates_.filePath("f_template.dat"), "<p>{BUYER_DATA}</p>");
+  setTemplateFolders(QStringList{templates_.path()});
+  pdfConverterProgram = copyingConverter(templates_.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    store::recordSale({enc::dateToSeconds(QDate(2025, 4, 1)), 100, 1000, 0, 0, "Kawa", "Sztuka"});
+    const Result<store::PaymentTerms> terms =
+        paymentTerms(QString::fromUtf8(c.method), c.paid, QDate(2025, 4, 16), QDate(2025, 4, 2), std::nullopt);
+    ASSERT_TRUE(terms.ok());
+    const store::AssignOutcome issued = store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)),
+                                                                  {store::allSales()[0].id}, *terms);
+    ASSERT_TRUE(issued.documentId.has_value());
+    const QString id = QString::number(*issued.documentId);
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(id, "2025-04-01", false))),
+              QString::fromUtf8(c.printed) + "\r\n");
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(id, "2025-04-01", true))),
+              "<p>Jan Kowalski<br />ul. Długa 5, Łódź<br /></p>\r\n");
+  }
+  // The account a document was issued with stays on it.
+  WriteSetting(QStringLiteral("27114020040000300201355387"), QStringLiteral("Bank_Account"));
+  const QString last = QString::fromUtf8(ReadBytes(renderSaleDocument(
+      QString::number(store::allSales()[0].docId), "2025-04-01", false)));
+  EXPECT_TRUE(last.contains("61 1090 1014 0000 0712 1981 2874")) << last.toStdString();
+  // A document issued without terms prints none.
+  EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(QString::number(documentId_), "2025-03-31", false))),
+            "||\r\n");
+}
+
+// The shipped bill prints the terms where a reader looks for them, below the total.
+TEST_F(SaleDocumentTest, RealConversionPrintsTheTransferTerms) {
+  WriteSetting(QStringLiteral("61109010140000071219812874"), QStringLiteral("Bank_Account"));
+  store::recordSale({enc::dateToSeconds(QDate(2025, 4, 1)), 12345, 1000, 0, 0, "Kawa", "Sztuka"});
+  const Result<store::PaymentTerms> terms =
+      paymentTerms(QStringLiteral("przelew"), false, QDate(2025, 4, 16), QDate(2025, 4, 2), std::nullopt);
+  ASSERT_TRUE(terms.ok());
+  const store::AssignOutcome issued =
+      store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)), {store::allSales()[0].id}, *terms);
+  ASSERT_TRUE(issued.documentId.has_value());
+  const QString pdf = renderSaleDocument(QString::number(*issued.documentId), "2025-04-01", false);
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(pdftotext.waitForFinished(60000));
+  const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  const qsizetype total = text.indexOf(QStringLiteral("sto dwadzieścia trzy PLN 45/100"));
+  const qsizetype method = text.indexOf(QStringLiteral("Forma płatności: przelew"));
+  EXPECT_GE(total, 0) << text.toStdString();
+  EXPECT_GT(method, total) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Termin płatności: 2025-04-16"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Numer rachunku: 61 1090 1014 0000 0712 1981 2874"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Zapłacono")));
 }

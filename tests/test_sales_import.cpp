@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "base/errors.h"
+#include "fixtures.h"
+#include "sale/income_limits.h"
+#include "sale/sales_import.h"
+#include "sale/sales_register.h"
+#include "store/sales_store.h"
+
+using csvimport::DateFormat;
+using csvimport::DecimalSign;
+using csvimport::Encoding;
+
+namespace {
+
+class SalesImportTest : public DataFolderTest {
+ protected:
+  void SetUp() override {
+    DataFolderTest::SetUp();
+    CreateFreshDatabase();
+  }
+  void TearDown() override {
+    limits::setClock(nullptr);
+    DataFolderTest::TearDown();
+  }
+  // The file read with everything detected; a refusal fails the test.
+  static csvimport::LoadedFile Load(const QByteArray& bytes) {
+    const Result<csvimport::LoadedFile> loaded = csvimport::readFile(bytes);
+    EXPECT_TRUE(loaded.ok()) << loaded.messages().join(u'\n').toStdString();
+    return loaded.ok() ? *loaded : csvimport::LoadedFile{};
+  }
+  static std::vector<csvimport::Row> Preview(const QByteArray& bytes) {
+    const csvimport::LoadedFile loaded = Load(bytes);
+    return csvimport::previewRows(loaded.table, loaded.format);
+  }
+  static QStringList States(const std::vector<csvimport::Row>& rows) {
+    QStringList states;
+    for (const csvimport::Row& row : rows) states << row.stateText();
+    return states;
+  }
+  // Every stored sale's columns as one text each, in the order they were stored.
+  static QStringList StoredRows() {
+    QSqlQuery q(DbConnection->database());
+    EXPECT_TRUE(q.exec("SELECT Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID FROM sale "
+                       "ORDER BY id"));
+    QStringList rows;
+    while (q.next()) {
+      QStringList fields;
+      for (int c = 0; c < 9; ++c)
+        fields << QStringLiteral("%1:%2").arg(q.value(c).metaType().name(), q.value(c).toString());
+      rows << fields.join(u'|');
+    }
+    return rows;
+  }
+  static int SaleCount() { return static_cast<int>(store::allSales().size()); }
+};
+
+// One expected row as it would be stored.
+struct Expected {
+  QDate date;
+  const char* product;
+  qint64 price;     // grosz
+  qint64 quantity;  // thousandths
+  qint64 nip;
+  const char* unit;
+  const char* state;
+};
+
+}  // namespace
+
+// The files people really have: each encoding, separator, decimal sign and date format detected,
+// quoting as RFC 4180 has it, headers in Polish and English, columns in any order, and files that
+// give only the total.
+TEST_F(SalesImportTest, FilesOfEveryShapeReadAsTheSalesTheyHold) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    Encoding encoding;
+    QChar separator;
+    DecimalSign decimal;
+    DateFormat dateFormat;
+    std::vector<Expected> rows;
+  } files[] = {
+      {"UTF-8 with a byte-order mark, semicolons, decimal commas, ISO dates, Polish header",
+       "\xEF\xBB\xBF"
+       "Data;Produkt;Ilość;Cena;Wartość;Jednostka;NIP\r\n"
+       "2026-12-14;Kawa ziarnista;2;12,50;25,00;kg;526-025-02-74\r\n"
+       "2026-12-15; Żółta herbata ;1,5;3,33;4,99;;\r\n",
+       Encoding::Utf8,
+       u';',
+       DecimalSign::Comma,
+       DateFormat::YearMonthDay,
+       {{{2026, 12, 14}, "Kawa ziarnista", 1250, 2000, 5260250274, "kg", "OK"},
+        {{2026, 12, 15}, "Żółta herbata", 333, 1500, 0, "Sztuka", "OK"}}},
+      {"UTF-8 without a mark, commas, decimal dots, dotted dates, English header",
+       "Date,Product,Quantity,Unit price,Total,Unit\n"
+       "14.12.2026,Coffee,3,1.99,5.97,pcs\n"
+       "1.2.2027 10:30,Tea,1,\"1,234.50\",\"1,234.50\",\n",
+       Encoding::Utf8,
+       u',',
+       DecimalSign::Dot,
+       DateFormat::DayMonthYearDots,
+       {{{2026, 12, 14}, "Coffee", 199, 3000, 0, "pcs", "OK"},
+        {{2027, 2, 1}, "Tea", 123450, 1000, 0, "Sztuka", "OK"}}},
+      {"Windows-1250 with Polish letters, tabs, dashed dates, \"Data sprzedaży\", \"Nazwa\", \"Kwota\"",
+       "Data sprzeda\xBFy\tNazwa\tIlo\x9C\xE6\tKwota\tJednostka\r\n"
+       "14-12-2026\tZa\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\t2,5\t12,40\tMetr\r\n"
+       "15-12-2026\t\x84\xA3\xF3"
+       "d\x9F\x94 \x8C\xC6\x8F\t1\t5,00\t\r\n",
+       Encoding::Windows1250,
+       u'\t',
+       DecimalSign::Comma,
+       DateFormat::DayMonthYearDashes,
+       {{{2026, 12, 14}, "Zażółć gęślą jaźń", 1240, 2500, 0, "Metr", "OK"},
+        {{2026, 12, 15}, "„Łódź” ŚĆŹ", 500, 1000, 0, "Sztuka", "OK"}}},
+      {"quoted fields holding separators, doubled quotes and line breaks",
+       "Data;Produkt;Cena\r\n"
+       "2026-12-14;\"Kawa; \"\"Arabica\"\"\r\nmielona\";10,00\r\n"
+       "2026-12-14;\"Herbata\nczarna\";\"7,50\"\r\n",
+       Encoding::Utf8,
+       u';',
+       DecimalSign::Comma,
+       DateFormat::YearMonthDay,
+       {{{2026, 12, 14}, "Kawa; \"Arabica\"\r\nmielona", 1000, 1000, 0, "Sztuka", "OK"},
+        {{2026, 12, 14}, "Herbata\nczarna", 750, 1000, 0, "Sztuka", "OK"}}},
+      {"records ending with a bare CR, a title line above the table",
+       "Eksport zamówień\rData;Produkt;Cena\r2026-12-14;Kawa;10\r2026-12-15;Herbata;1 234,5\r",
+       Encoding::Utf8,
+       u';',
+       DecimalSign::Comma,
+       DateFormat::YearMonthDay,
+       {{{2026, 12, 14}, "Kawa", 1000, 1000, 0, "Sztuka", "OK"},
+        {{2026, 12, 15}, "Herbata", 123450, 1000, 0, "Sztuka", "OK"}}},
+      {"columns in another order, no quantity column",
+       "NIP;Wartość;Produkt;Cena;Data\n5260250274;20,00;Kawa;20,00;2026-12-14\n;1.500,00;Rower;1.500,00;2026-12-14\n",
+       Encoding::Utf8,
+       u';',
+       DecimalSign::Comma,
+       DateFormat::YearMonthDay,
+       {{{2026, 12, 14}, "Kawa", 2000, 1000, 5260250274, "Sztuka", "OK"},
+        {{2026, 12, 14}, "Rower", 150000, 1000, 0, "Sztuka", "OK"}}},
+      {"only totals: price = total ÷ quantity, rounded to the grosz",
+       "Data;Produkt;Ilość;Razem\n2026-12-14;Kawa;4;10,00\n2026-12-14;Herbata;;7,50\n2026-12-14;Cukier;3;10,00\n",
+       Encoding::Utf8,
+       u';',
+       DecimalSign::Comma,
+       DateFormat::YearMonthDay,
+       {{{2026, 12, 14}, "Kawa", 250, 4000, 0, "Sztuka", "OK"},
+        {{2026, 12, 14}, "Herbata", 750, 1000, 0, "Sztuka", "OK"},
+        {{2026, 12, 14}, "Cukier", 333, 3000, 0, "Sztuka", "OK"}}},
+      {"a grouping comma before three digits does not make the decimal sign a comma",
+       "Date\tProduct\tQuantity\tPrice\n2026-12-14\tKawa\t1,000\t12.50\n",
+       Encoding::Utf8,
+       u'\t',
+       DecimalSign::Dot,
+       DateFormat::YearMonthDay,
+       {{{2026, 12, 14}, "Kawa", 1250, 1000000, 0, "Sztuka", "OK"}}},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const csvimport::LoadedFile loaded = Load(f.bytes);
+    EXPECT_EQ(loaded.format.encoding, f.encoding);
+    EXPECT_EQ(loaded.format.separator, f.separator);
+    EXPECT_EQ(loaded.format.decimal, f.decimal);
+    EXPECT_EQ(loaded.format.dateFormat, f.dateFormat);
+    EXPECT_TRUE(loaded.table.hasHeader);
+    const std::vector<csvimport::Row> rows = csvimport::previewRows(loaded.table, loaded.format);
+    ASSERT_EQ(rows.size(), f.rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Expected& e = f.rows[i];
+      EXPECT_EQ(rows[i].stateText(), QString::fromUtf8(e.state));
+      EXPECT_EQ(rows[i].sale.date, enc::dateToSeconds(e.date));
+      EXPECT_EQ(rows[i].sale.product, QString::fromUtf8(e.product));
+      EXPECT_EQ(rows[i].sale.amount, e.price);
+      EXPECT_EQ(rows[i].sale.quantity, e.quantity);
+      EXPECT_EQ(rows[i].sale.nip, e.nip);
+      EXPECT_EQ(rows[i].sale.unit, QString::fromUtf8(e.unit));
+      EXPECT_EQ(rows[i].sale.tax, 0);
+    }
+  }
+}
+
+// Numbers in the file's decimal sign: the other sign only groups thousands; currency and blanks
+// are ignored; anything else is no number.
+TEST_F(SalesImportTest, NumbersAndDatesReadOnlyInTheChosenFormat) {
+  const struct {
+    const char* text;
+    DecimalSign decimal;
+    std::optional<double> value;
+  } numbers[] = {
+      {"12,50", DecimalSign::Comma, 12.5},       {"1 234,56", DecimalSign::Comma, 1234.56},
+      {"1.234,56", DecimalSign::Comma, 1234.56}, {"1.234.567", DecimalSign::Comma, 1234567},
+      {"1,234", DecimalSign::Comma, 1.234},      {"1,234", DecimalSign::Dot, 1234},
+      {"1,234.56", DecimalSign::Dot, 1234.56},   {"12,50 zł", DecimalSign::Comma, 12.5},
+      {"PLN 12.50", DecimalSign::Dot, 12.5},     {"-5,00", DecimalSign::Comma, -5},
+      {"12.50", DecimalSign::Comma, {}},         {"1.234,56", DecimalSign::Dot, {}},
+      {"12,5,0", DecimalSign::Comma, {}},        {"12a", DecimalSign::Comma, {}},
+      {"", DecimalSign::Comma, {}},
+  };
+  for (const auto& n : numbers) {
+    SCOPED_TRACE(n.text);
+    EXPECT_EQ(csvimport::parseNumber(QString::fromUtf8(n.text), n.decimal), n.value);
+  }
+
+  const struct {
+    const char* text;
+    DateFormat format;
+    QDate day;  // invalid: no date
+  } dates[] = {
+      {"2026-12-14", DateFormat::YearMonthDay, {2026, 12, 14}},
+      {"2026-12-14 10:30:00", DateFormat::YearMonthDay, {2026, 12, 14}},
+      {"2026-12-14T10:30", DateFormat::YearMonthDay, {2026, 12, 14}},
+      {"4.1.2026", DateFormat::DayMonthYearDots, {2026, 1, 4}},
+      {"14-12-2026", DateFormat::DayMonthYearDashes, {2026, 12, 14}},
+      {"2026-02-30", DateFormat::YearMonthDay, {}},
+      {"14.12.26", DateFormat::DayMonthYearDots, {}},
+      {"14.12.2026", DateFormat::YearMonthDay, {}},
+      {"2026-12-14", DateFormat::DayMonthYearDashes, {}},
+      {"14-12-2026", DateFormat::DayMonthYearDots, {}},
+  };
+  for (const auto& d : dates) {
+    SCOPED_TRACE(d.text);
+    EXPECT_EQ(csvimport::parseDate(QString::fromUtf8(d.text), d.format),
+              d.day.isValid() ? std::optional<QDate>(d.day) : std::nullopt);
+  }
+}
+
+// Windows-1250 through the program's own table: every Polish letter, the typographic quotes and the
+// euro, and the bytes the code page leaves out.
+TEST_F(SalesImportTest, Windows1250TableGivesPolishLetters) {
+  EXPECT_EQ(csvimport::fromWindows1250("\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF"),
+            QStringLiteral("ĄĆĘŁŃÓŚŹŻąćęłńóśźż"));
+  EXPECT_EQ(csvimport::fromWindows1250("\x84x\x94 \x80 \x96"), QStringLiteral("„x” € –"));
+  EXPECT_EQ(csvimport::fromWindows1250("a\x81\x98z"), QStringLiteral("a\uFFFD\uFFFDz"));
+  // Valid UTF-8 stays UTF-8 even without its mark; a lone Windows-1250 letter is not UTF-8.
+  EXPECT_EQ(csvimport::detectEncoding("Ilość"), Encoding::Utf8);
+  EXPECT_EQ(csvimport::detectEncoding("Ilo\x9C\xE6"), Encoding::Windows1250);
+  EXPECT_EQ(csvimport::decodeText("\xEF\xBB\xBF" "Data", Encoding::Utf8), QStringLiteral("Data"));
+}
+
+// RFC 4180 at its edges: empty fields, a quote that is never closed, text after a closing quote.
+TEST_F(SalesImportTest, RecordsFollowRfc4180AtTheEdges) {
+  const struct {
+    const char* text;
+    std::vector<QStringList> records;
+  } cases[] = {
+      {"a;;c;\r\n;\n", {{"a", "", "c", ""}, {"", ""}}},
+      {"\"\";\"\"\"\"", {{"", "\""}}},
+      {"a;\"b\nc;d", {{"a", "b\nc;d"}}},
+      {"\"ab\"cd;e", {{"abcd", "e"}}},
+      {"a\r\rb", {{"a"}, {""}, {"b"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(csvimport::readRecords(QString::fromUtf8(c.text), u';'), c.records);
+  }
+}
+
+// A header of the shop's own names is still a header: its names are offered for the columns, no
+// row is taken from it, and once the columns are chosen the rows read. A file without a header
+// starts at its first record.
+TEST_F(SalesImportTest, OwnColumnNamesAndFilesWithoutHeaderTakeChosenColumns) {
+  const csvimport::LoadedFile named = Load("Zamówienie;Kiedy;Towar;Do zapłaty\nA-17;14.12.2026;Kawa;12,50\n");
+  EXPECT_TRUE(named.table.hasHeader);
+  EXPECT_EQ(named.table.captions, (QStringList{"Zamówienie", "Kiedy", "Towar", "Do zapłaty"}));
+  EXPECT_EQ(named.format.dateFormat, DateFormat::DayMonthYearDots);
+  ASSERT_EQ(named.table.rows.size(), 1u);
+  csvimport::Format format = named.format;
+  EXPECT_EQ(States(csvimport::convertRows(named.table, format)),
+            QStringList{"Błąd: Nie wskazano kolumny z datą. Nie wskazano kolumny z nazwą produktu. Nie wskazano "
+                        "kolumny z ceną ani z wartością."});
+  format.columns[csvimport::FieldDate] = 1;
+  format.columns[csvimport::FieldProduct] = 2;
+  format.columns[csvimport::FieldTotal] = 3;
+  const std::vector<csvimport::Row> rows = csvimport::convertRows(named.table, format);
+  EXPECT_EQ(States(rows), QStringList{"OK"});
+  EXPECT_EQ(rows[0].sale.amount, 1250);
+
+  const csvimport::LoadedFile bare = Load("2026-12-14;Kawa;10,00\n2026-12-15;Herbata;5,00\n");
+  EXPECT_FALSE(bare.table.hasHeader);
+  EXPECT_EQ(bare.table.captions, (QStringList{"Kolumna 1", "Kolumna 2", "Kolumna 3"}));
+  EXPECT_EQ(bare.table.rows.size(), 2u);
+}
+
+// Each value "Dodaj" would refuse makes its row an error that says why; a total that is neither the
+// stored total with its fraction of a grosz dropped nor rounded is an error; a ten-digit NIP with a
+// wrong check digit asks for a tick.
+TEST_F(SalesImportTest, RowsThatDodajWouldRefuseSayWhy) {
+  const struct {
+    const char* line;
+    const char* state;  // the whole state, or its beginning when it ends with "…"
+  } rows[] = {
+      {"2026-02-30;Kawa;1;10,00;;", "Błąd: „2026-02-30” nie jest datą w formacie RRRR-MM-DD."},
+      {";Kawa;1;10,00;;", "Błąd: Brak daty."},
+      {"2040-01-01;Kawa;1;10,00;;", "Błąd: Data w polu „Data” musi mieścić się w zakresie…"},
+      {"2026-12-14; ;1;10,00;;", "Błąd: Nazwa produktu nie może być pusta."},
+      {"2026-12-14;Kawa;1;12,5x;;", "Błąd: „12,5x” w polu „Kwota” nie jest liczbą."},
+      {"2026-12-14;Kawa;0;10,00;;", "Błąd: Ilość w polu „Ilość” musi być większa od zera."},
+      {"2026-12-14;Kawa;1;-3,00;;", "Błąd: Kwota w polu „Kwota” musi być większa od zera."},
+      {"2026-12-14;Kawa;1;30000000,00;;", "Błąd: Kwota w polu „Kwota” musi mieścić się w zakresie…"},
+      {"2026-12-14;Kawa;3000000;1,00;;", "Błąd: Ilość w polu „Ilość” musi mieścić się w zakresie…"},
+      {"2026-12-14;Kawa;1;;-4,00;", "Błąd: Kwota w polu „Kwota” musi być większa od zera."},
+      {"2026-12-14;Kawa;1;;abc;", "Błąd: „abc” w polu „Razem” nie jest liczbą."},
+      {"2026-12-14;Kawa;1;10,00;;52A0250274", "Błąd: NIP musi być liczbą całkowitą złożoną z samych cyfr."},
+      {"2026-12-14;Kawa;1;10,00;;52602502740", "Błąd: NIP musi być liczbą całkowitą złożoną z samych cyfr."},
+      {"2026-12-14;Kawa;3;10,00;31,00;", "Błąd: Wartość w pliku (31,00) różni się od kwoty × ilości (30,00)."},
+      {"2026-12-14;Kawa;;10,00;9,99;", "Błąd: Wartość w pliku (9,99) różni się od kwoty × ilości (10,00)."},
+      {"2026-12-14;Kawa;1,5;3,33;4,98;", "Błąd: Wartość w pliku (4,98) różni się od kwoty × ilości (4,99)."},
+      {"2026-12-14;Kawa;1,5;3,33;4,99;", "OK"},  // 4,995 with the fraction dropped, as stored
+      {"2026-12-14;Kawa;1,5;3,33;5,00;", "OK"},  // and as a shop rounds it
+      {"2026-12-14;Herbata;1;10,00;;5260250275", "Uwaga: NIP"},
+      {"2026-12-14;Cukier;1;10,00;;526-025-02-74", "OK"},
+      {"2026-12-14;Mleko;1;10,00;;123", "OK"},  // no check digit to check
+      {";;abc;;;", "Błąd: Brak daty. Nazwa produktu nie może być pusta. „abc” w polu „Ilość” nie jest liczbą. "
+                   "Brak ceny i wartości."},
+  };
+  QByteArray file = "Data;Produkt;Ilość;Cena;Wartość;NIP\n";
+  for (const auto& r : rows) file += QByteArray(r.line) + '\n';
+  const std::vector<csvimport::Row> preview = Preview(file);
+  ASSERT_EQ(preview.size(), std::size(rows));
+  for (size_t i = 0; i < preview.size(); ++i) {
+    SCOPED_TRACE(rows[i].line);
+    QString expected = QString::fromUtf8(rows[i].state);
+    if (expected.endsWith(u'…')) {
+      expected.chop(1);
+      EXPECT_TRUE(preview[i].stateText().startsWith(expected)) << preview[i].stateText().toStdString();
+    } else {
+      EXPECT_EQ(preview[i].stateText(), expected);
+    }
+  }
+
+  // Only the OK rows are stored, a ticked error never; the NIP to check only once it is ticked.
+  const size_t nipToCheck = 18;
+  std::vector<bool> ticked(preview.size(), true);
+  ticked[nipToCheck] = false;
+  csvimport::ImportOutcome outcome = csvimport::importRows(preview, ticked);
+  EXPECT_EQ(outcome.imported, 4);
+  EXPECT_EQ(outcome.skipped, static_cast<int>(preview.size()) - 4);
+  EXPECT_EQ(SaleCount(), 4);
+  std::vector<bool> nipTicked(preview.size(), false);
+  nipTicked[nipToCheck] = true;
+  outcome = csvimport::importRows(Preview(file), nipTicked);
+  EXPECT_EQ(csvimport::outcomeText(outcome),
+            QStringLiteral("Zaimportowano 1 sprzedaży, pominięto %1.").arg(preview.size() - 1));
+  EXPECT_EQ(SaleCount(), 5);
+}
+
+// The n-th equal row of a file is a duplicate only when the register holds n such sales: the
+// same day, product and stored total. Two equal sales of one file are both imported, and found
+// again on a second import.
+TEST_F(SalesImportTest, DuplicatesCountEqualSalesOfTheRegister) {
+  const QByteArray file =
+      "Data;Produkt;Ilość;Cena;Wartość\n"
+      "2026-12-14;Kawa;1;10,00;10,00\n"
+      "2026-12-14;Kawa;1;10,00;10,00\n"
+      "2026-12-14;Herbata;1;10,00;10,00\n"
+      "2026-12-15;Kawa;1,5;3,33;5,00\n";
+  EXPECT_EQ(States(Preview(file)), (QStringList{"OK", "OK", "OK", "OK"}));
+
+  // A sale typed on "Dodaj" with the same stored total is the same sale, whatever the file's total.
+  store::recordSale({enc::dateToSeconds({2026, 12, 15}), 333, 1500, 0, 0, "Kawa", "Sztuka"});
+  store::recordSale({enc::dateToSeconds({2026, 12, 14}), 1001, 1000, 0, 0, "Kawa", "Sztuka"});  // another total
+  store::recordSale({enc::dateToSeconds({2026, 12, 13}), 1000, 1000, 0, 0, "Kawa", "Sztuka"});  // another day
+  store::recordSale({enc::dateToSeconds({2026, 12, 14}), 1000, 1000, 0, 0, "kawa", "Sztuka"});  // another name
+  EXPECT_EQ(States(Preview(file)), (QStringList{"OK", "OK", "OK", "Duplikat"}));
+
+  store::recordSale({enc::dateToSeconds({2026, 12, 14}), 1000, 1000, 0, 0, "Kawa", "Sztuka"});
+  std::vector<csvimport::Row> rows = Preview(file);
+  EXPECT_EQ(States(rows), (QStringList{"Duplikat", "OK", "OK", "Duplikat"}));
+
+  csvimport::ImportOutcome outcome = csvimport::importRows(rows, {});
+  EXPECT_EQ(outcome.imported, 2);
+  EXPECT_EQ(outcome.skipped, 2);
+  EXPECT_EQ(SaleCount(), 7);
+
+  // Importing the same file again finds every row and stores nothing new.
+  rows = Preview(file);
+  EXPECT_EQ(States(rows), (QStringList{"Duplikat", "Duplikat", "Duplikat", "Duplikat"}));
+  outcome = csvimport::importRows(rows, {});
+  EXPECT_EQ(outcome.imported, 0);
+  EXPECT_EQ(outcome.skipped, 4);
+  EXPECT_EQ(SaleCount(), 7);
+
+  // A ticked duplicate is stored all the same.
+  outcome = csvimport::importRows(rows, {false, true, false, false});
+  EXPECT_EQ(outcome.imported, 1);
+  EXPECT_EQ(SaleCount(), 8);
+  EXPECT_EQ(States(Preview(file)), (QStringList{"Duplikat", "Duplikat", "Duplikat", "Duplikat"}));
+}
+
+// The register's own CSV reads back as the sales it lists, stored exactly as "Dodaj" stored them:
+// quoting, fractions of a grosz in the total, NIPs and units included.
+TEST_F(SalesImportTest, RegistersOwnCsvImportsUnchanged) {
+  const store::NewSale sales[] = {
+      {enc::dateToSeconds({2026, 11, 3}), 1999, 1500, 0, 5260250274, "Kawa; ziarnista", "kg"},
+      {enc::dateToSeconds({2026, 11, 3}), 333, 3333, 0, 0, "Śruby \"M8\"\r\nocynk", "Sztuka"},
+      {enc::dateToSeconds({2026, 12, 31}), 1234, 333, 0, 123, "Herbata", "Litr"},
+      {enc::dateToSeconds({2026, 12, 31}), 100, 1000000, 0, 0, "Gwoździe", "Sztuka"},
+  };
+  for (const store::NewSale& s : sales) store::recordSale(s);
+  const QStringList typed = StoredRows();
+  const QByteArray csv = ledger::csvBytes(ledger::readRegister({ledger::Kind::Quarter, 2026, 4}));
+
+  const csvimport::LoadedFile loaded = Load(csv);
+  EXPECT_EQ(loaded.format.encoding, Encoding::Utf8);
+  EXPECT_EQ(loaded.format.separator, u';');
+  EXPECT_EQ(loaded.format.decimal, DecimalSign::Comma);
+  EXPECT_EQ(loaded.format.dateFormat, DateFormat::YearMonthDay);
+  EXPECT_EQ(States(csvimport::previewRows(loaded.table, loaded.format)),
+            (QStringList{"Duplikat", "Duplikat", "Duplikat", "Duplikat"}));
+
+  QSqlQuery(DbConnection->database()).exec("DELETE FROM sale");
+  ASSERT_EQ(SaleCount(), 0);
+  const std::vector<csvimport::Row> rows = csvimport::previewRows(loaded.table, loaded.format);
+  EXPECT_EQ(States(rows), (QStringList{"OK", "OK", "OK", "OK"}));
+  EXPECT_EQ(csvimport::importRows(rows, {}).imported, 4);
+  EXPECT_EQ(StoredRows(), typed);
+}
+
+// The import is one transaction: a row the database refuses leaves none of the others stored.
+TEST_F(SalesImportTest, ImportIsAllOrNothing) {
+  std::vector<csvimport::Row> rows(3);
+  for (csvimport::Row& row : rows) row.sale = {enc::dateToSeconds({2026, 12, 14}), 1000, 1000, 0, 0, "Kawa", "Sztuka"};
+  rows[2].sale.amount = 3'000'000'000LL;  // more than the column's parameter carries
+  EXPECT_THROW(csvimport::importRows(rows, {}), DbError);
+  EXPECT_EQ(SaleCount(), 0);
+}
+
+// The outcome names each limit period the import took over its limit; one already over is not
+// named again.
+TEST_F(SalesImportTest, OutcomeNamesThePeriodsTakenOverTheirLimit) {
+  limits::setClock([] { return QDate(2027, 12, 20); });
+  ASSERT_TRUE(limits::addSaleLimit(QDate(2027, 10, 1), QDate(2027, 12, 31), 100.0, 1).ok());
+  store::recordSale({enc::dateToSeconds({2027, 10, 5}), 15000, 1000, 0, 0, "Rower", "Sztuka"});  // October over
+
+  std::vector<csvimport::Row> rows = Preview(
+      "Data;Produkt;Cena\n2027-10-06;Kawa;10,00\n2027-11-02;Kawa;60,00\n2027-11-03;Kawa;40,01\n"
+      "2027-12-01;Herbata;100,01\n");
+  csvimport::ImportOutcome outcome = csvimport::importRows(rows, {});
+  EXPECT_EQ(outcome.periodsOverLimit, (QStringList{"2027-11", "2027-12"}));
+  EXPECT_EQ(csvimport::outcomeText(outcome),
+            "Zaimportowano 4 sprzedaży, pominięto 0. Przekroczono limit w okresie 2027-11. Przekroczono limit w "
+            "okresie 2027-12.");
+
+  outcome = csvimport::importRows(Preview("Data;Produkt;Cena\n2027-11-20;Cukier;5,00\n"), {});
+  EXPECT_EQ(csvimport::outcomeText(outcome), "Zaimportowano 1 sprzedaży, pominięto 0.");
+}
+
+// What is not a CSV export of sales is refused with a message saying what it is instead.
+TEST_F(SalesImportTest, FileThatIsNotCsvIsRefusedWithAClearMessage) {
+  const QString noSeparators =
+      "To nie jest plik CSV: w pliku nie ma pól rozdzielonych średnikiem, przecinkiem ani tabulatorem.";
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString message;
+  } files[] = {
+      {"empty", " \r\n", "Plik jest pusty."},
+      {"picture", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+       "To nie jest plik CSV: plik nie zawiera tekstu, tylko dane binarne."},
+      {"spreadsheet", QByteArray("PK\x03\x04\x14\0\x06\0", 8),
+       "To nie jest plik CSV, tylko archiwum ZIP (na przykład arkusz XLSX lub ODS). Zapisz go w arkuszu jako CSV i "
+       "wczytaj ten plik."},
+      {"old spreadsheet", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1",
+       "To nie jest plik CSV, tylko arkusz w starym formacie Excela (XLS). Zapisz go w arkuszu jako CSV i wczytaj "
+       "ten plik."},
+      {"PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n",
+       "To nie jest plik CSV, tylko dokument PDF. Pobierz ze sklepu lub banku eksport CSV."},
+      {"UTF-16", QByteArray("\xFF\xFE" "D\0a\0", 6),
+       "Plik jest zapisany w UTF-16. Zapisz go jako CSV w UTF-8 lub Windows-1250."},
+      {"text without separators", "Lista zakupów\nkawa\nherbata\n", noSeparators},
+      {"a letter with commas", "Dzień dobry, przesyłam zestawienie.\nPozdrawiam, Jan Kowalski\n",
+       "To nie jest plik CSV ze sprzedażą: nie ma w nim nagłówka z nazwami kolumn ani kolumny z datami."},
+      {"header alone", "Data;Produkt;Cena\r\n", "Plik nie zawiera żadnego wiersza ze sprzedażą."},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const Result<csvimport::LoadedFile> loaded = csvimport::readFile(f.bytes);
+    EXPECT_EQ(loaded.messages(), QStringList{f.message});
+  }
+}
