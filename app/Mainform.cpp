@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -38,6 +40,21 @@ namespace {
 constexpr int kBusyWaitMs = 5000;      // how long a statement waits for another program's lock
 constexpr int kRetryBusyWaitMs = 200;  // the same while the start waits for a file in use
 constexpr int kRetryIntervalMs = 2000;
+// The largest frame's design size (the sales frame's), and the window's usual first size.
+constexpr QSize kLargestFrameDesign(1154, 752);
+constexpr QSize kUsualDesign(1130, 688);
+const QString kGeometryKey = QStringLiteral("MainWindow/geometry");
+const QString kMaximisedKey = QStringLiteral("MainWindow/maximized");
+
+// The screen that shows enough of a window at `r` to take it by its title bar, if any.
+QScreen* screenHolding(const QRect& r) {
+  const QRect titleBand(r.topLeft(), QSize(r.width(), qMin(r.height(), dp(57))));
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect seen = s->availableGeometry().intersected(titleBand);
+    if (seen.width() >= qMin(titleBand.width(), dp(150)) && seen.height() >= qMin(titleBand.height(), dp(30))) return s;
+  }
+  return nullptr;
+}
 
 // The title bar: forwards the bare panel's mouse actions to the form's handlers.
 class TitleBar : public QWidget {
@@ -59,6 +76,9 @@ class TitleBar : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override {
     const QPoint pos = e->position().toPoint();
     runGuarded([&] { form_->panel_TopMouseMove(e->buttons(), pos.x(), pos.y()); });
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) form_->panel_TopMouseUp();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) runGuarded([&] { form_->Form_IconsClick(this); });
@@ -88,8 +108,7 @@ Tf_AppForm::Tf_AppForm(QWidget* parent) : QWidget(parent) {
   frameless_ = new FramelessWindow(this);
   setConverterWait(dialogs::waitForConverter);
   buildControls();
-  resize(dp(1130), dp(688));
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  restoreWindowGeometry();
   dialogs::setParentWindow(this);
   runGuarded([this] { FormCreate(); });
 }
@@ -111,6 +130,9 @@ void Tf_AppForm::buildControls() {
   ui.btn_mnu->hide();
   ui.b_AppTitle =
       titleButton(ui.panel_Top, QStringLiteral("b_AppTitle"), 276, QStringLiteral("Quillmoor :: Tallyrook"));
+  // The program's name is part of the bar: presses, drags and double clicks go to the bar itself.
+  ui.b_AppTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ui.b_AppTitle->setFocusPolicy(Qt::NoFocus);
   ui.b_AppUrl =
       titleButton(ui.panel_Top, QStringLiteral("b_AppUrl"), 180, QUrl(QString::fromUtf8(buildinfo::kMakerUrl)).host());
   ui.BCButtonFocus4 = titleButton(ui.panel_Top, QStringLiteral("BCButtonFocus4"), 66);
@@ -152,6 +174,14 @@ void Tf_AppForm::buildControls() {
   ui.BCButtonFocus3 = moduleButton(QStringLiteral("BCButtonFocus3"), QStringLiteral("Działalność nierejestrowana"));
   ui.BCButtonFocus5 = moduleButton(QStringLiteral("BCButtonFocus5"), QStringLiteral("Darowizny"));
   ui.BCButtonFocus7 = moduleButton(QStringLiteral("BCButtonFocus7"), QStringLiteral("Ustawienia"));
+  // Alt+1…Alt+3 in their order; the open module's button looks pressed, marked on its left.
+  const int keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3};
+  int k = 0;
+  for (FlatButton* b : {ui.BCButtonFocus3, ui.BCButtonFocus5, ui.BCButtonFocus7}) {
+    b->setShortcut(QKeySequence(Qt::ALT | keys[k++]));
+    b->setToolTip(b->shortcut().toString(QKeySequence::NativeText));
+    b->setCurrentMarkEdge(Qt::LeftEdge);
+  }
   ui.BCButtonFocus3->hide();
   ui.BCButtonFocus5->hide();
   column->addWidget(ui.BCButtonFocus3);
@@ -170,7 +200,9 @@ void Tf_AppForm::buildControls() {
 
   for (FlatButton* b : {ui.BCButtonFocus4, ui.bMaximize, ui.BCButtonFocus6})
     connect(b, &QAbstractButton::clicked, this, [this, b] { runGuarded([&] { Form_IconsClick(b); }); });
-  connect(ui.b_AppUrl, &QAbstractButton::clicked, this, guarded([this] { b_AppUrlClick(); }));
+  // Opens once on a single click; the second press of a double click, and the double click itself,
+  // do nothing (nor do they reach the bar).
+  connectStoringButton(ui.b_AppUrl, this, [this] { b_AppUrlClick(); });
   connect(ui.BCButtonFocus3, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus3Click(); }));
   connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
   connect(ui.BCButtonFocus7, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus7Click(); }));
@@ -194,7 +226,65 @@ void Tf_AppForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // Nor while a viewer is being started (at most 5 seconds): it closes once that is done.
+  if (desktop::waiting()) {
+    event->ignore();
+    QTimer::singleShot(200, this, &QWidget::close);
+    return;
+  }
   QWidget::closeEvent(event);
+  if (event->isAccepted()) saveWindowGeometry();
+}
+
+void Tf_AppForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Also when the window system maximises or restores the window.
+  if (event->type() == QEvent::WindowStateChange && ui.bMaximize) updateMaximiseButton();
+}
+
+QString Tf_AppForm::settingsFile() {
+  const QString organisation = QCoreApplication::organizationName();
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+         (organisation.isEmpty() ? QString() : organisation + QLatin1Char('/')) + QCoreApplication::applicationName() +
+         QStringLiteral(".conf");
+}
+
+QSize Tf_AppForm::firstWindowSize(const QSize& available) const {
+  const QSize usual(dp(kUsualDesign.width()), dp(kUsualDesign.height()));
+  const QMargins around = ui.ScrollBox1->contentsMargins();
+  const QSize roomy(ui.Panel1->width() + dp(kLargestFrameDesign.width()) + around.left() + around.right(),
+                    ui.panel_Top->height() + dp(kLargestFrameDesign.height()) + around.top() + around.bottom());
+  const QSize wanted = roomy.expandedTo(usual);
+  return available.width() >= wanted.width() && available.height() >= wanted.height() ? wanted : usual;
+}
+
+void Tf_AppForm::restoreWindowGeometry() {
+  const QSettings settings(settingsFile(), QSettings::IniFormat);
+  const QRect saved = settings.value(kGeometryKey).toRect();
+  if (QScreen* s = saved.isValid() ? screenHolding(saved) : nullptr) {
+    QRect r = saved;
+    // A screen that became smaller than the window: as large as its work area, inside it.
+    const QRect work = s->availableGeometry();
+    if (r.width() > work.width() || r.height() > work.height()) {
+      r.setSize(r.size().boundedTo(work.size()));
+      r.moveTopLeft(QPoint(qBound(work.left(), r.left(), work.right() - r.width() + 1),
+                           qBound(work.top(), r.top(), work.bottom() - r.height() + 1)));
+    }
+    setGeometry(r);
+    if (settings.value(kMaximisedKey).toBool()) setMaximised(true);
+    return;
+  }
+  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  resize(firstWindowSize(s ? s->availableGeometry().size() : QSize()));
+  if (s) move(s->availableGeometry().center() - rect().center());
+}
+
+void Tf_AppForm::saveWindowGeometry() const {
+  QSettings settings(settingsFile(), QSettings::IniFormat);
+  const QRect normal = normalGeometry();
+  settings.setValue(kGeometryKey, normal.isValid() ? normal : geometry());
+  settings.setValue(kMaximisedKey, isMaximised());
+  settings.sync();
 }
 
 void Tf_AppForm::showEvent(QShowEvent* event) {
@@ -273,40 +363,79 @@ void Tf_AppForm::Form_IconsClick(QObject* sender) {
     case 0: showMinimized(); break;
     case 1:
       ignoreNextMove_ = true;
-      if (isMaximised()) {
-        showNormal();
-        ui.bMaximize->setGlyph(glyphs::ImageList1(2));
-        ui.bMaximize->setToolTip(QStringLiteral("Maksymalizuj"));
-      } else {
-        // Maximise to the work area of the nearest monitor, never over the task bar.
-        QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-        const QRect work = s->availableGeometry();
-        setMaximumSize(work.x() + work.width(), work.y() + work.height());
-        showMaximized();
-        ui.bMaximize->setGlyph(glyphs::ImageList1(3));
-        ui.bMaximize->setToolTip(QStringLiteral("Przywróć"));
-      }
-      SetRoundCorners(!isMaximised());
+      setMaximised(!isMaximised());
       break;
     case 2: close(); break;
     default: break;
   }
 }
 
+void Tf_AppForm::setMaximised(bool maximised) {
+  if (maximised) {
+    // Maximise to the work area of the nearest monitor, never over the task bar.
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect work = s->availableGeometry();
+    setMaximumSize(work.x() + work.width(), work.y() + work.height());
+    // Before the first show (a window left maximised) it is shown maximised.
+    if (isVisible())
+      showMaximized();
+    else
+      setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) | Qt::WindowMaximized);
+  } else {
+    showNormal();
+  }
+  updateMaximiseButton();
+}
+
+void Tf_AppForm::updateMaximiseButton() {
+  const bool maximised = isMaximised();
+  ui.bMaximize->setGlyph(glyphs::ImageList1(maximised ? 3 : 2));
+  ui.bMaximize->setToolTip(maximised ? QStringLiteral("Przywróć") : QStringLiteral("Maksymalizuj"));
+  SetRoundCorners(!maximised);
+}
+
 void Tf_AppForm::panel_TopMouseDown(Qt::MouseButton, int X, int Y) {
   dragStart_ = QPoint(X, Y);
+  dragging_ = false;
+  systemMoving_ = false;
 }
 
 void Tf_AppForm::panel_TopMouseMove(Qt::MouseButtons buttons, int X, int Y) {
-  if (!ignoreNextMove_ && (buttons & Qt::LeftButton)) move(x() + (X - dragStart_.x()), y() + (Y - dragStart_.y()));
+  const bool ignore = ignoreNextMove_;
   ignoreNextMove_ = false;
+  if (ignore || systemMoving_ || !(buttons & Qt::LeftButton)) return;
+  const QPoint delta = QPoint(X, Y) - dragStart_;
+  if (!dragging_) {
+    // A press that hardly moves is a click, or half of a double click.
+    if (delta.manhattanLength() < QApplication::startDragDistance()) return;
+    dragging_ = true;
+    // The window system's own move where it offers one (the only one under Wayland); it follows
+    // the pointer until the button is released.
+    if (QWindow* w = windowHandle(); w && w->startSystemMove()) {
+      systemMoving_ = true;
+      return;
+    }
+  }
+  // X and Y are the bar's own coordinates, and the bar moves with the window: the press point
+  // stays under the pointer.
+  move(pos() + delta);
+}
+
+void Tf_AppForm::panel_TopMouseUp() {
+  dragging_ = false;
+  systemMoving_ = false;
 }
 
 void Tf_AppForm::b_AppUrlClick() {
   desktop::open(QUrl(QString::fromUtf8(buildinfo::kMakerUrl)));
 }
 
+void Tf_AppForm::markModule(FlatButton* button) {
+  for (FlatButton* b : {ui.BCButtonFocus3, ui.BCButtonFocus5, ui.BCButtonFocus7}) b->setCurrent(b == button);
+}
+
 void Tf_AppForm::closeModuleFrames() {
+  markModule(nullptr);
   if (ui.ScrollBox1->widget()) ui.ScrollBox1->takeWidget();
   delete SaleFrame.data();
   SaleFrame = nullptr;
@@ -329,13 +458,18 @@ Frame* Tf_AppForm::openFrame(QPointer<Frame>& reference) {
 }
 
 void Tf_AppForm::BCButtonFocus3Click() {
-  openFrame(SaleFrame)->InitFrame();
+  TFrame_Sale* frame = openFrame(SaleFrame);
+  markModule(ui.BCButtonFocus3);
+  frame->InitFrame();
 }
 void Tf_AppForm::BCButtonFocus5Click() {
-  openFrame(DonationsFrame)->InitDonations();
+  TFrame_Donations* frame = openFrame(DonationsFrame);
+  markModule(ui.BCButtonFocus5);
+  frame->InitDonations();
 }
 void Tf_AppForm::BCButtonFocus7Click() {
   Tfrm_Settings* frame = openFrame(SettingsFrame);
+  markModule(ui.BCButtonFocus7);
   // A backup put in place of the database brings the modules its settings switch on.
   connect(frame, &Tfrm_Settings::databaseReplaced, this, guarded([this] { openDatabase(); }));
   frame->InitSettings();

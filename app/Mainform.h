@@ -26,12 +26,21 @@ class Tf_AppForm : public QWidget {
   void Form_IconsClick(QObject* sender);
   void panel_TopMouseDown(Qt::MouseButton button, int X, int Y);
   void panel_TopMouseMove(Qt::MouseButtons buttons, int X, int Y);
+  void panel_TopMouseUp();
   void BCButtonFocus3Click();
   void BCButtonFocus5Click();
   void BCButtonFocus7Click();
   void b_AppUrlClick();
   void SetRoundCorners(bool rounded);
   bool isMaximised() const;
+
+  // The size of a first start on a screen whose work area is `available`: room for the largest
+  // frame's design size beside the module column and below the title bar where the screen has
+  // it, else the usual 1130 × 688 (design values).
+  QSize firstWindowSize(const QSize& available) const;
+  // The settings file that keeps the window's size, position and maximised state between starts:
+  // <organisation>/<application>.conf under the user's configuration folder.
+  static QString settingsFile();
 
   // The open module frame; at most one is non-null.
   QPointer<TFrame_Sale> SaleFrame;
@@ -57,6 +66,7 @@ class Tf_AppForm : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void FormCreate();
@@ -65,11 +75,21 @@ class Tf_AppForm : public QWidget {
   void openDatabase();
   void buildControls();
   void closeModuleFrames();
+  // Shows which module is open: its button looks pressed, the others not (nullptr: none).
+  void markModule(FlatButton* button);
+  // The window as it was left (a geometry still on an available screen), else the first size,
+  // centred.
+  void restoreWindowGeometry();
+  void saveWindowGeometry() const;
+  void setMaximised(bool maximised);
+  void updateMaximiseButton();
   template <typename Frame>
   Frame* openFrame(QPointer<Frame>& reference);
 
   FramelessWindow* frameless_ = nullptr;
   QPoint dragStart_;
+  bool dragging_ = false;      // the pointer went beyond the drag distance since the press
+  bool systemMoving_ = false;  // the window system moves the window until the button is released
   bool ignoreNextMove_ = false;
   bool shown_ = false;
   QTranslator* translator_ = nullptr;

@@ -1,9 +1,13 @@
 #include "app/frameless.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QSplitterHandle>
 #include <QWidget>
 #include <QWindow>
 
@@ -39,6 +43,17 @@ Qt::CursorShape cursorOf(int code) {
   }
 }
 }  // namespace
+
+bool interactiveChildAt(QWidget* window, const QPoint& screenPos) {
+  QWidget* w = window->childAt(window->mapFromGlobal(screenPos));
+  for (; w && w != window; w = w->parentWidget()) {
+    if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSlider*>(w) || qobject_cast<QSplitterHandle*>(w))
+      return true;
+    // Fields, lists, tab bars: whatever takes focus. A plain scroll area only holds the frame.
+    if (w->focusPolicy() != Qt::NoFocus && !qobject_cast<QScrollArea*>(w)) return true;
+  }
+  return false;
+}
 
 int resizeHitTest(const QPoint& screenPos, const QRect& outer, int defaultResult) {
   const int left = screenPos.x() - outer.x();
@@ -123,7 +138,9 @@ bool FramelessWindow::handleResizeEvent(QEvent* event) {
   }
   if (isMaximised()) return false;
 
-  const int code = resizeHitTest(global, window_->frameGeometry(), hit::kClient);
+  int code = resizeHitTest(global, window_->frameGeometry(), hit::kClient);
+  // The band lies over the controls at the edges; one of them keeps its press (and its cursor).
+  if (code != hit::kClient && interactiveChildAt(window_, global)) code = hit::kClient;
   if (type == QEvent::MouseMove && me->buttons() == Qt::NoButton) {
     if (code != cursorEdge_) {
       if (cursorEdge_ != hit::kClient) QGuiApplication::restoreOverrideCursor();

@@ -26,6 +26,10 @@ inline constexpr int kBottomRight = 17;
 // (right and bottom are exclusive, one past the last pixel); otherwise the default result.
 int resizeHitTest(const QPoint& screenPos, const QRect& outer, int defaultResult);
 
+// Whether the window's child under the pointer takes presses itself (a button, a scroll bar, a
+// field, a list…): the resize band leaves such a press to it.
+bool interactiveChildAt(QWidget* window, const QPoint& screenPos);
+
 class FramelessWindow : public QObject {
  public:
   // Watches the window's mouse events; the window stays the owner of this object.

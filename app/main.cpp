@@ -4,6 +4,7 @@
 #include "app/Mainform.h"
 #include "base/guard.h"
 #include "buildinfo.h"
+#include "controls/VYR.DarkMode.h"
 
 int main(int argc, char* argv[]) {
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationDisplayName(QStringLiteral("Tallyrook"));
   QApplication::setApplicationVersion(QString::fromLatin1(buildinfo::kVersion));
   QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
+  // The dark look from the start: a message box of a start that fails early has it too.
+  ForceDarkAppMode();
 
   auto* form = new Tf_AppForm();
   form->setAttribute(Qt::WA_DeleteOnClose);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 namespace dialogs {
@@ -36,6 +37,23 @@ void showMessage(const QString& text) {
   QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
                   parentWindow());
   box.exec();
+}
+
+bool showMessageWithChoice(const QString& text, const QString& choice) {
+  if (g_recorder) {
+    g_recorder->messages << text;
+    g_recorder->choices << choice;
+    if (g_recorder->choose.empty()) return false;
+    const bool chosen = g_recorder->choose.front();
+    g_recorder->choose.pop_front();
+    return chosen;
+  }
+  QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                  parentWindow());
+  QPushButton* extra = box.addButton(choice, QMessageBox::ActionRole);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.exec();
+  return box.clickedButton() == extra;
 }
 
 bool showRefusals(const QStringList& messages) {

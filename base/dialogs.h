@@ -17,6 +17,8 @@ namespace dialogs {
 void showMessage(const QString& text);
 // Shows each refusal of a check, one box per message in order; true when there was none.
 bool showRefusals(const QStringList& messages);
+// Information message with OK and one more button, the choice; true when the choice was pressed.
+bool showMessageWithChoice(const QString& text, const QString& choice);
 // Question with Yes and No; true for Yes.
 bool ask(const QString& caption, const QString& text);
 // The standard error box for errors the running handler did not expect.
@@ -37,6 +39,8 @@ struct Recorder {
   QStringList questions;                  // ask texts, in order
   QStringList errors;                     // showError texts, in order
   std::deque<bool> answers;               // scripted answers for ask; Yes when empty
+  QStringList choices;                    // showMessageWithChoice's extra buttons, in order
+  std::deque<bool> choose;                // scripted presses of that button; OK when empty
   std::function<int(QDialog*)> onDialog;  // handles execDialog; 0 (rejected) when unset
   int dialogCount = 0;
 };

@@ -50,7 +50,10 @@ struct BenchApp {
 inline bool StartFreshDatabase() {
   InitAppFolders();
   connectDbObjects(DatabaseFile);
-  return CreateDatabase() == 0;
+  if (CreateDatabase() != 0) return false;
+  // The tables later versions added, as the program's start adds them.
+  store::upgradeDatabase();
+  return true;
 }
 
 struct SalesShape {

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QLineEdit>
+#include <QTreeView>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <algorithm>
@@ -176,6 +178,50 @@ void BM_Sum(benchmark::State& state) {
   closeModule();
 }
 
+// The first words typed into the quick filter over the whole list (every row's texts folded once),
+// and a further word (only the kept texts searched).
+void BM_QuickFilterFirst(benchmark::State& state) {
+  TFrame_Sale* frame = openModule();
+  QCoreApplication::processEvents();
+  auto* filter = frame->findChild<QLineEdit*>(QStringLiteral("Edit_QuickFilter"));
+  for (auto _ : state) {
+    filter->setText(QStringLiteral("kawa 7"));
+    state.PauseTiming();
+    filter->clear();
+    state.ResumeTiming();
+  }
+  closeModule();
+}
+
+void BM_QuickFilterNext(benchmark::State& state) {
+  TFrame_Sale* frame = openModule();
+  QCoreApplication::processEvents();
+  auto* filter = frame->findChild<QLineEdit*>(QStringLiteral("Edit_QuickFilter"));
+  filter->setText(QStringLiteral("kaw"));
+  bool word = false;
+  for (auto _ : state) {
+    word = !word;
+    filter->setText(word ? QStringLiteral("kawa 7") : QStringLiteral("kawa 8"));
+  }
+  state.counters["shown"] = frame->ui.ListView2->model()->rowCount();
+  filter->clear();
+  closeModule();
+}
+
+// A click on the "Kwota" header: the whole list sorted by price, then back by id.
+void BM_SortByPrice(benchmark::State& state) {
+  TFrame_Sale* frame = openModule();
+  QCoreApplication::processEvents();
+  bool up = false;
+  for (auto _ : state) {
+    up = !up;
+    frame->ui.ListView2->sortByColumn(SalesModel::ColAmount, up ? Qt::AscendingOrder : Qt::DescendingOrder);
+  }
+  state.counters["rows"] = frame->sales()->rowCount();
+  frame->ui.ListView2->sortByColumn(-1, Qt::AscendingOrder);
+  closeModule();
+}
+
 // "Przypisz do transakcji" for 2 000 ticked sales: the document and every link in one transaction.
 constexpr int kAssigned = 2000;
 void BM_AssignDocument(benchmark::State& state) {
@@ -200,6 +246,9 @@ BENCHMARK(BM_LoadSales)->Apply(timed);
 BENCHMARK(BM_BareSearch)->Apply(timed);
 BENCHMARK(BM_SearchSales)->Apply(timed);
 BENCHMARK(BM_Sum)->Apply(timed);
+BENCHMARK(BM_QuickFilterFirst)->Apply(timed);
+BENCHMARK(BM_QuickFilterNext)->Apply(timed);
+BENCHMARK(BM_SortByPrice)->Apply(timed);
 BENCHMARK(BM_AssignDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 double median(std::vector<double> v) {

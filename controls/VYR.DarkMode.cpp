@@ -9,12 +9,14 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 const QColor kDarkBackground(56, 56, 56);
@@ -24,6 +26,8 @@ const QColor kWhite(255, 255, 255);
 const int kFrameReach = 2;
 const QColor kFrameLine(100, 100, 100);
 const QColor kFrameGap(30, 30, 30);
+const QColor kTickFrame(200, 200, 200);
+const QColor kTickFrameDisabled(110, 110, 110);
 
 // Sets colour roles on a widget's own palette; an unchanged palette is not set again, so a
 // second styling pass sends no change events.
@@ -85,6 +89,50 @@ class DarkComboItemDelegate : public QStyledItemDelegate {
   }
 };
 
+// Fusion draws a list's tick box in the list's own base colour with an outline darker still,
+// which vanishes on the dark lists; this one gets a light frame and a white tick.
+class DarkStyle : public QProxyStyle {
+ public:
+  DarkStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_IndicatorItemViewItemCheck)
+      drawListTickBox(option, painter);
+    else
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+ private:
+  static void drawListTickBox(const QStyleOption* option, QPainter* painter) {
+    const bool enabled = option->state & State_Enabled;
+    const int side = std::min(option->rect.width(), option->rect.height()) - 1;
+    if (side < 4) return;
+    // On whole pixels, so the one-pixel frame stays sharp.
+    QRect whole(0, 0, side, side);
+    whole.moveCenter(option->rect.center());
+    const QRectF box(whole);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(enabled ? kTickFrame : kTickFrameDisabled, 1.0));
+    painter->setBrush(kFieldBackground);
+    painter->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2.0, 2.0);
+    const QColor ink = enabled ? kWhite : kTickFrameDisabled;
+    if (option->state & State_On) {
+      QPen pen(ink, std::max(1.5, side / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+      painter->setPen(pen);
+      painter->setBrush(Qt::NoBrush);
+      const QPolygonF tick({QPointF(box.left() + side * 0.22, box.top() + side * 0.52),
+                            QPointF(box.left() + side * 0.42, box.top() + side * 0.72),
+                            QPointF(box.left() + side * 0.78, box.top() + side * 0.30)});
+      painter->drawPolyline(tick);
+    } else if (option->state & State_NoChange) {
+      painter->fillRect(box.adjusted(side * 0.25, side * 0.42, -side * 0.25, -side * 0.42), ink);
+    }
+    painter->restore();
+  }
+};
+
 bool isTreeView(QAbstractItemView* view) {
   auto* tree = qobject_cast<QTreeView*>(view);
   return tree && tree->rootIsDecorated();
@@ -110,8 +158,12 @@ bool isComposite(QWidget* w) {
 }
 }  // namespace
 
+QStyle* createDarkStyle() {
+  return new DarkStyle();
+}
+
 void ForceDarkAppMode() {
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(createDarkStyle());
   QPalette p;
   p.setColor(QPalette::Window, QColor(38, 40, 39));
   p.setColor(QPalette::WindowText, Qt::white);

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QApplication;
+class QStyle;
 class QWidget;
 
 // The dark look of the standard controls.
@@ -16,7 +17,10 @@ inline constexpr unsigned kFieldBackgroundRgb = 0x303030;  // RGB(48,48,48), the
 // The dark grey field of the module frames: background RGB(48,48,48), white text.
 void setDarkField(QWidget* field);
 
-// Switches the whole application to a dark look (Fusion with a dark palette).
+// Fusion, with the lists' tick boxes framed so that they show on the dark background.
+QStyle* createDarkStyle();
+
+// Switches the whole application to a dark look (the style above with a dark palette).
 void ForceDarkAppMode();
 
 // Gives every control below the container its dark look, depth first. Running it twice on the

@@ -1,11 +1,14 @@
 #include "controls/flat_button.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace {
 const QColor kNormal(32, 32, 32);
 const QColor kHover(38, 40, 39);
 const QColor kText(230, 230, 255);
+const QColor kCurrent(52, 54, 58);
+const QColor kAccent(86, 156, 214);
 }  // namespace
 
 FlatButton::FlatButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
@@ -30,6 +33,18 @@ QSize FlatButton::sizeHint() const {
   return {w, qMax(fm.height() + 12, 30)};
 }
 
+void FlatButton::setCurrent(bool current) {
+  if (current_ == current) return;
+  current_ = current;
+  update();
+}
+
+void FlatButton::focusInEvent(QFocusEvent* event) {
+  keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                   event->reason() == Qt::ShortcutFocusReason;
+  QAbstractButton::focusInEvent(event);
+}
+
 void FlatButton::enterEvent(QEnterEvent* event) {
   hover_ = true;
   update();
@@ -47,7 +62,23 @@ void FlatButton::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const bool down = isDown();
-  p.fillRect(rect(), (hover_ || down) && isEnabled() ? kHover : kNormal);
+  p.fillRect(rect(), current_ ? kCurrent : (hover_ || down) && isEnabled() ? kHover : kNormal);
+  if (current_) {
+    const int w = 3;
+    QRect mark = rect();
+    switch (currentEdge_) {
+      case Qt::LeftEdge: mark.setWidth(w); break;
+      case Qt::RightEdge: mark.setLeft(mark.right() - w + 1); break;
+      case Qt::TopEdge: mark.setHeight(w); break;
+      case Qt::BottomEdge: mark.setTop(mark.bottom() - w + 1); break;
+    }
+    p.fillRect(mark, kAccent);
+  }
+  // Only the keyboard gives these buttons focus; show where it is.
+  if (hasFocus() && keyboardFocus_) {
+    p.setPen(QPen(kAccent, 1, Qt::DashLine));
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
+  }
 
   QRect textRect = rect();
   if (!glyph_.isNull()) {

@@ -2,15 +2,28 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "base/glyphs.h"
+#include "controls/VYR.DarkMode.h"
 #include "controls/flat_button.h"
+#include "controls/list_tools.h"
 #include "controls/scaling.h"
+
+namespace {
+// The page a toolbar button shows, for its pressed look.
+constexpr char kPageProperty[] = "tallyrookPage";
+}  // namespace
 
 QLabel* makeWhiteLabel(const QString& caption, QWidget* parent, const QString& name) {
   auto* label = new QLabel(caption, parent);
@@ -60,36 +73,79 @@ RegisterFrameParts buildRegisterFrame(QWidget* frame, const RegisterFrameDesign&
   auto* strip = new QWidget(frame);
   strip->setFixedHeight(dp(kHeadingHeight));
   parts.heading = makeFrameHeading(design.heading, strip);
+  // The quick filter sits at the strip's right end, level with the heading.
+  auto* filter = new TEdit(strip);
+  filter->setObjectName(QStringLiteral("Edit_QuickFilter"));
+  filter->setPlaceholderText(QStringLiteral("Filtruj listę: wpisz słowa…"));
+  filter->setClearButtonEnabled(true);
+  filter->setToolTip(QStringLiteral(
+      "Pokazuje tylko wiersze, w których występuje każde wpisane słowo (wielkość liter i polskie znaki bez "
+      "znaczenia). Zaznaczone wiersze zostają widoczne."));
+  filter->setFixedSize(dp(360), dp(38));
+  setDarkField(filter);
+  auto* stripLayout = new QHBoxLayout(strip);
+  stripLayout->setContentsMargins(0, dp(12), dp(12), 0);
+  stripLayout->addStretch(1);
+  stripLayout->addWidget(filter, 0, Qt::AlignTop);
+  parts.quickFilter = filter;
   layout->addWidget(strip);
 
-  parts.list = makeReportList(QStringLiteral("ListView2"), frame);
-  layout->addWidget(parts.list, 1);
+  parts.splitter = new QSplitter(Qt::Vertical, frame);
+  parts.splitter->setObjectName(QStringLiteral("Splitter_ListPanel"));
+  parts.splitter->setChildrenCollapsible(false);
+  parts.splitter->setHandleWidth(dp(6));
+  layout->addWidget(parts.splitter, 1);
 
-  parts.panel = new QWidget(frame);
+  parts.list = makeReportList(QStringLiteral("ListView2"), parts.splitter);
+  parts.list->setMinimumHeight(dp(120));
+  parts.splitter->addWidget(parts.list);
+
+  parts.panel = new QWidget(parts.splitter);
   parts.panel->setObjectName(QStringLiteral("Panel1"));
-  parts.panel->setFixedHeight(dp(3 * kPanelMargin + design.toolbarHeight + design.pagesHeight));
+  const int rows = design.actionRow ? 2 : 1;
+  const int panelHeight = (2 + rows) * kPanelMargin + rows * design.toolbarHeight + design.pagesHeight;
+  parts.panel->setMinimumHeight(dp(panelHeight));
   auto* panelLayout = new QVBoxLayout(parts.panel);
   panelLayout->setContentsMargins(dp(kPanelMargin), dp(kPanelMargin), dp(kPanelMargin), dp(kPanelMargin));
   panelLayout->setSpacing(dp(kPanelMargin));
-  layout->addWidget(parts.panel);
+  parts.splitter->addWidget(parts.panel);
+  // The list takes what the window grows by; the panel keeps its height until dragged.
+  parts.splitter->setStretchFactor(0, 1);
+  parts.splitter->setStretchFactor(1, 0);
+  parts.splitter->setSizes({dp(10000), parts.panel->minimumHeight()});
 
-  parts.toolbar = new QWidget(parts.panel);
-  parts.toolbar->setFixedHeight(dp(design.toolbarHeight));
-  auto* toolbarLayout = new QHBoxLayout(parts.toolbar);
-  toolbarLayout->setContentsMargins(0, 0, 0, 0);
-  toolbarLayout->setSpacing(dp(kPanelMargin));
-  panelLayout->addWidget(parts.toolbar);
+  const auto addRow = [&] {
+    auto* row = new QWidget(parts.panel);
+    row->setFixedHeight(dp(design.toolbarHeight));
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(dp(kPanelMargin));
+    panelLayout->addWidget(row);
+    return row;
+  };
+  parts.toolbar = addRow();
+  if (design.actionRow) {
+    parts.actions = addRow();
+    parts.actions->setObjectName(QStringLiteral("Panel_Actions"));
+  }
 
   parts.pages = new QStackedWidget(parts.panel);
   parts.pages->setObjectName(QStringLiteral("Notebook1"));
-  parts.pages->setFixedHeight(dp(design.pagesHeight));
-  panelLayout->addWidget(parts.pages);
+  parts.pages->setMinimumHeight(dp(design.pagesHeight));
+  panelLayout->addWidget(parts.pages, 1);
+  QWidget* panel = parts.panel;
+  QObject::connect(parts.pages, &QStackedWidget::currentChanged, panel, [panel, pages = parts.pages] {
+    for (FlatButton* b : panel->findChildren<FlatButton*>()) {
+      const QVariant page = b->property(kPageProperty);
+      if (page.isValid()) b->setCurrent(page.value<QObject*>() == pages->currentWidget());
+    }
+  });
   return parts;
 }
 
-FlatButton* addToolButton(const RegisterFrameParts& parts, const char* name, const QString& caption, int designWidth,
-                          int glyph) {
-  auto* b = new FlatButton(caption, parts.toolbar);
+namespace {
+FlatButton* addRowButton(QWidget* row, const char* name, const QString& caption, int designWidth, int glyph) {
+  auto* b = new FlatButton(caption, row);
   b->setObjectName(QString::fromLatin1(name));
   const QPixmap pixmap = glyph >= 0 ? glyphs::ImageList2(glyph) : QPixmap();
   b->setGlyph(pixmap);
@@ -97,13 +153,81 @@ FlatButton* addToolButton(const RegisterFrameParts& parts, const char* name, con
   // Fonts wider than the design's would push the caption into the glyph: widen just enough.
   const int needed = b->fontMetrics().horizontalAdvance(caption) + qRound(b->fontMetrics().height() * 0.5) +
                      static_cast<int>(pixmap.deviceIndependentSize().width());
-  b->setFixedSize(std::max(dp(designWidth), needed), parts.toolbar->minimumHeight());
-  parts.toolbar->layout()->addWidget(b);
+  b->setFixedSize(std::max(dp(designWidth), needed), row->minimumHeight());
+  row->layout()->addWidget(b);
   return b;
+}
+}  // namespace
+
+FlatButton* addToolButton(const RegisterFrameParts& parts, const char* name, const QString& caption, int designWidth,
+                          int glyph) {
+  return addRowButton(parts.toolbar, name, caption, designWidth, glyph);
+}
+
+FlatButton* addActionButton(const RegisterFrameParts& parts, const char* name, const QString& caption,
+                            int designWidth) {
+  return addRowButton(parts.actions ? parts.actions : parts.toolbar, name, caption, designWidth, -1);
 }
 
 void endToolbar(const RegisterFrameParts& parts) {
   static_cast<QHBoxLayout*>(parts.toolbar->layout())->addStretch(1);
+  if (parts.actions) static_cast<QHBoxLayout*>(parts.actions->layout())->addStretch(1);
+}
+
+void linkPageButton(FlatButton* button, QWidget* page) {
+  button->setProperty(kPageProperty, QVariant::fromValue(static_cast<QObject*>(page)));
+}
+
+namespace {
+class EnterPresses : public QObject {
+ public:
+  EnterPresses(QObject* parent, std::function<QAbstractButton*()> target, std::function<void()> onEscape)
+      : QObject(parent), target_(std::move(target)), onEscape_(std::move(onEscape)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+      // Queued, so a date typed into a picker is read before the button runs; once per key.
+      if (pending_) return false;
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        QAbstractButton* b = target_();
+        if (b && b->isVisible() && b->isEnabled()) b->click();
+      });
+      return false;
+    }
+    if (key == Qt::Key_Escape && onEscape_) {
+      QTimer::singleShot(0, this, onEscape_);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::function<QAbstractButton*()> target_;
+  std::function<void()> onEscape_;
+  bool pending_ = false;
+};
+}  // namespace
+
+void pressOnEnter(QWidget* page, std::function<QAbstractButton*()> target, std::function<void()> onEscape) {
+  auto* filter = new EnterPresses(page, std::move(target), std::move(onEscape));
+  for (QWidget* field : page->findChildren<QWidget*>()) {
+    // The line edit inside a drop-down or a spin box is its owner's part.
+    const QObject* owner = field->parent();
+    if (qobject_cast<const QComboBox*>(owner) || qobject_cast<const QAbstractSpinBox*>(owner)) continue;
+    if (qobject_cast<QLineEdit*>(field) || qobject_cast<QAbstractSpinBox*>(field) || qobject_cast<QComboBox*>(field))
+      field->installEventFilter(filter);
+  }
+}
+
+ListProxy* makeFrameListSortable(const RegisterFrameParts& parts, QAbstractItemModel* model) {
+  ListProxy* proxy = makeSortable(parts.list, model);
+  enableRowCopy(parts.list);
+  auto* filter = static_cast<TEdit*>(parts.quickFilter);
+  QObject::connect(filter, &QLineEdit::textChanged, proxy, &ListProxy::setQuickFilter);
+  return proxy;
 }
 
 QWidget* addPage(const RegisterFrameParts& parts) {

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QAbstractItemModel;
 
 class FlatButton;
+class ListProxy;
 class QLabel;
+class QSplitter;
 class QStackedWidget;
 class QTreeView;
 class QWidget;
@@ -23,15 +29,21 @@ struct RegisterFrameDesign {
   QString heading;
   int toolbarHeight = 36;
   int pagesHeight = 200;
+  bool actionRow = false;  // a second toolbar row for the register's own actions
 };
 
-// The register frames' skeleton, top to bottom: the heading strip "Label1", the list "ListView2",
-// and the panel "Panel1" holding the toolbar over the page stack "Notebook1".
+// The register frames' skeleton, top to bottom: the heading strip "Label1" with the quick filter
+// "Edit_QuickFilter", the list "ListView2", and the panel "Panel1" holding the toolbar (and the
+// action row when asked for) over the page stack "Notebook1"; the list and the panel share the
+// height through a splitter.
 struct RegisterFrameParts {
   QLabel* heading = nullptr;
+  QWidget* quickFilter = nullptr;  // a TEdit
   QTreeView* list = nullptr;
+  QSplitter* splitter = nullptr;
   QWidget* panel = nullptr;
   QWidget* toolbar = nullptr;
+  QWidget* actions = nullptr;  // the second row, or null
   QStackedWidget* pages = nullptr;
 };
 RegisterFrameParts buildRegisterFrame(QWidget* frame, const RegisterFrameDesign& design);
@@ -40,7 +52,18 @@ RegisterFrameParts buildRegisterFrame(QWidget* frame, const RegisterFrameDesign&
 // caption needs more room than the design gives it.
 FlatButton* addToolButton(const RegisterFrameParts& parts, const char* name, const QString& caption, int designWidth,
                           int glyph);
-// Closes the toolbar: what follows its buttons is empty room.
+// The same in the action row.
+FlatButton* addActionButton(const RegisterFrameParts& parts, const char* name, const QString& caption,
+                            int designWidth);
+// Closes the toolbar rows: what follows their buttons is empty room.
 void endToolbar(const RegisterFrameParts& parts);
+// The button looks pressed while the page is on show.
+void linkPageButton(FlatButton* button, QWidget* page);
+// Enter in one of the page's fields presses the button target gives (none: nothing), after the
+// field has taken the key; Escape there calls onEscape when given.
+void pressOnEnter(QWidget* page, std::function<QAbstractButton*()> target,
+                  std::function<void()> onEscape = nullptr);
+// The frame's list sorts by its headers, follows the quick filter and copies its selected rows.
+ListProxy* makeFrameListSortable(const RegisterFrameParts& parts, QAbstractItemModel* model);
 // A new page "Page<n>" at the end of the stack.
 QWidget* addPage(const RegisterFrameParts& parts);

@@ -19,6 +19,7 @@
 #include "controls/VYR.DarkMode.h"
 #include "controls/date_picker.h"
 #include "controls/flat_button.h"
+#include "controls/list_tools.h"
 #include "controls/float_spin_edit.h"
 #include "controls/frame_parts.h"
 #include "controls/scaling.h"
@@ -79,7 +80,8 @@ TFrame_Donations::TFrame_Donations(QWidget* parent) : QWidget(parent) {
   ui.Notebook1 = parts.pages;
 
   model_ = new DonationsModel(this);
-  ui.ListView2->setModel(model_);
+  makeFrameListSortable(parts, model_);
+  ui.ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
   const int widths[DonationsModel::ColumnCount] = {120, 120, 150, 150, 150, 150, 150};
   for (int c = 0; c < DonationsModel::ColumnCount; ++c) ui.ListView2->setColumnWidth(c, dp(widths[c]));
 
@@ -90,6 +92,10 @@ TFrame_Donations::TFrame_Donations(QWidget* parent) : QWidget(parent) {
   ui.Page2 = addPage(parts);
   buildSearchPage();
   buildAddPage();
+  linkPageButton(ui.BCButtonFocus5, ui.Page2);
+  linkPageButton(ui.BCButtonFocus6, ui.Page1);
+  pressOnEnter(ui.Page1, [this] { return ui.Button2; });
+  pressOnEnter(ui.Page2, [this] { return ui.Button1; });
 
   connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
   connect(ui.BCButtonFocus6, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus6Click(); }));

@@ -22,10 +22,12 @@
 #include "base/memo_text.h"
 #include "controls/VYR.CheckBox.h"
 #include "controls/VYR.DarkMode.h"
+#include "controls/confirmation_label.h"
 #include "controls/date_picker.h"
 #include "controls/flat_button.h"
 #include "controls/float_spin_edit.h"
 #include "controls/frame_parts.h"
+#include "controls/list_tools.h"
 #include "controls/scaling.h"
 #include "sale/document_terms.h"
 #include "sale/limits_page.h"
@@ -109,7 +111,7 @@ class UpdatesSuspended {
 
 TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   const RegisterFrameParts parts =
-      buildRegisterFrame(this, {QStringLiteral("Frame_Sale"), QStringLiteral("Sprzedaż"), 36, 208});
+      buildRegisterFrame(this, {QStringLiteral("Frame_Sale"), QStringLiteral("Sprzedaż"), 36, 208, true});
   // Wide enough for the toolbar and the widest page; the client area scrolls below that.
   setMinimumSize(dp(900), dp(560));
   ui.Label1 = parts.heading;
@@ -118,18 +120,29 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   ui.Notebook1 = parts.pages;
 
   salesModel_ = new SalesModel(this);
-  ui.ListView2->setModel(salesModel_);
+  salesProxy_ = makeFrameListSortable(parts, salesModel_);
+  ui.ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  noSalesFound_ = addEmptyListNote(ui.ListView2, QStringLiteral("Brak sprzedaży spełniających warunki."));
+  noSalesFound_->setObjectName(QStringLiteral("Lbl_NoSalesFound"));
   for (int c = 0; c < SalesModel::ColumnCount; ++c) ui.ListView2->setColumnWidth(c, dp(SalesModel::designWidth(c)));
 
   ui.BCButtonFocus5 = addToolButton(parts, "BCButtonFocus5", QStringLiteral("Dodaj"), 120, 0);
   ui.BCButtonFocus6 = addToolButton(parts, "BCButtonFocus6", QStringLiteral("Szukaj"), 120, 1);
   ui.BCButtonFocus7 = addToolButton(parts, "BCButtonFocus7", QStringLiteral("Sumuj"), 120, 2);
+  // The sum in złoty between its caption and its unit.
+  auto* sumCaption = makeWhiteLabel(QStringLiteral("Suma:"), parts.toolbar, QStringLiteral("Lbl_SumCaption"));
+  sumCaption->setContentsMargins(dp(6), 0, dp(4), 0);
+  parts.toolbar->layout()->addWidget(sumCaption);
   ui.Edt_Sum = new TEdit(parts.toolbar);
   ui.Edt_Sum->setObjectName(QStringLiteral("Edt_Sum"));
   ui.Edt_Sum->setReadOnly(true);
   ui.Edt_Sum->setAlignment(Qt::AlignCenter);
-  ui.Edt_Sum->setFixedSize(dp(96), dp(36));
+  ui.Edt_Sum->setFixedSize(dp(120), dp(32));
+  setDarkField(ui.Edt_Sum);
   parts.toolbar->layout()->addWidget(ui.Edt_Sum);
+  auto* sumUnit = makeWhiteLabel(QStringLiteral("zł"), parts.toolbar, QStringLiteral("Lbl_SumUnit"));
+  sumUnit->setContentsMargins(dp(4), 0, dp(10), 0);
+  parts.toolbar->layout()->addWidget(sumUnit);
   ui.BCButtonFocus8 = addToolButton(parts, "BCButtonFocus8", QStringLiteral("Rachunek"), 132, 3);
   ui.BCButtonFocus9 = addToolButton(parts, "BCButtonFocus9", QStringLiteral("Limity"), 120, 4);
   ui.BCButtonFocus10 = addToolButton(parts, "BCButtonFocus10", QStringLiteral("Ustawienia"), 136, 5);
@@ -146,6 +159,19 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   buildBuyerControls(parts);
   buildImportPage(parts);
   endToolbar(parts);
+  const std::pair<FlatButton*, QWidget*> pageButtons[] = {
+      {ui.BCButtonFocus5, ui.Page2},     {ui.BCButtonFocus6, ui.Page1},    {ui.BCButtonFocus8, ui.Page3},
+      {ui.BCButtonFocus9, ui.Page4},     {ui.BCButtonFocus10, ui.Page6},   {historyButton_, historyPage_},
+      {documentsButton_, documentsPage_}, {registerButton_, registerPage_}, {buyersButton_, buyersPage_},
+      {importButton_, importPage_}};
+  for (const auto& [button, page] : pageButtons) linkPageButton(button, page);
+  pressOnEnter(ui.Page1, [this] { return ui.Button2; });
+  pressOnEnter(
+      ui.Page2, [this]() -> QAbstractButton* { return editing_ ? saveSaleButton_ : ui.Button1; },
+      [this] {
+        if (editing_) runGuarded([this] { cancelEdit(); });
+      });
+  pressOnEnter(ui.Page6, [this] { return ui.Button3; });
 
   connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
   connect(ui.BCButtonFocus6, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus6Click(); }));
@@ -182,6 +208,11 @@ void TFrame_Sale::buildSearchPage() {
 
   addLabel(p, "Label12", QStringLiteral("Nazwa"), 414, 6);
   ui.Edit_SearchName = darkField(place(new TEdit(p), "Edit_SearchName", 414, 36, 192, 34));
+  // The name is a pattern, as the database reads one.
+  ui.Edit_SearchName->setPlaceholderText(QStringLiteral("% – dowolny ciąg, _ – jeden znak"));
+  ui.Edit_SearchName->setToolTip(QStringLiteral(
+      "Wzorzec nazwy produktu: % zastępuje dowolny ciąg znaków, _ jeden znak; np. „%M8%” znajdzie „Śruby M8”. "
+      "Bez znaków % i _ nazwa musi zgadzać się w całości."));
   addLabel(p, "Lbl_NIP", QStringLiteral("NIP"), 624, 6);
   ui.Edit_SearchNip = darkField(place(new TEdit(p), "Edit_SearchNip", 624, 36, 192, 34));
   makeNipField(ui.Edit_SearchNip);
@@ -245,14 +276,17 @@ void TFrame_Sale::buildLimitsPage() {
   limitsModel_->setHorizontalHeaderLabels({QStringLiteral("Date Poczatkowa"), QStringLiteral("Data Końcowa"),
                                            QStringLiteral("Limit"), QStringLiteral("Limit w czasie")});
   ui.ListView3 = makeReportList(QStringLiteral("ListView3"), ui.Page4);
-  ui.ListView3->setModel(limitsModel_);
+  makeSortable(ui.ListView3, limitsModel_);
+  enableRowCopy(ui.ListView3);
   ui.ListView3->header()->setStretchLastSection(true);
-  const int widths[] = {150, 150, 150, 700};
-  // A caption wider in this font than in the design's keeps its whole text.
+  // Each column as wide as its caption or its widest value, so the chart keeps the rest.
+  const QString widest[] = {QStringLiteral("2026-12-31"), QStringLiteral("2026-12-31"), QStringLiteral("9999999,99"),
+                            QString()};
   for (int c = 0; c < 4; ++c) {
     const QString caption = limitsModel_->headerData(c, Qt::Horizontal).toString();
-    const int needed = ui.ListView3->header()->fontMetrics().horizontalAdvance(caption) + dp(24);
-    ui.ListView3->setColumnWidth(c, std::max(dp(widths[c]), needed));
+    const QFontMetrics header = ui.ListView3->header()->fontMetrics();
+    const int needed = std::max(header.horizontalAdvance(caption), ui.ListView3->fontMetrics().horizontalAdvance(widest[c]));
+    ui.ListView3->setColumnWidth(c, needed + dp(24));
   }
   // The income of the periods and the form that adds a limit sit beside the list.
   auto* splitter = new QSplitter(Qt::Horizontal, ui.Page4);
@@ -287,6 +321,8 @@ void TFrame_Sale::buildSellerPage() {
   addLabel(p, "Label16", QStringLiteral("Miejscowość"), 390, 6);
   ui.Edit1 = place(new TEdit(p), "Edit1", 390, 36, 336);
   ui.Button3 = addButton(p, "Button3", QStringLiteral("Zapisz"), 390, 84, 120);
+  sellerSaved_ = new ConfirmationLabel(QStringLiteral("Lbl_SellerSaved"), p);
+  sellerSaved_->setGeometry(dp(524), dp(84), dp(600), dp(kButtonHeight));
 }
 
 // ---- first load and toolbar
@@ -313,7 +349,13 @@ void TFrame_Sale::BCButtonFocus6Click() {
 
 void TFrame_Sale::BCButtonFocus7Click() {
   // Adds what the list shows, each "Razem" in whole grosz, exactly.
-  ui.Edt_Sum->setText(enc::groszSumText(salesModel_->totalGrosz()));
+  if (!salesProxy_->isFiltering()) {
+    ui.Edt_Sum->setText(enc::groszSumText(salesModel_->totalGrosz()));
+    return;
+  }
+  enc::GroszSum shown = 0;
+  for (int r = 0; r < salesProxy_->rowCount(); ++r) shown += salesModel_->rowGrosz(salesProxy_->sourceRow(r));
+  ui.Edt_Sum->setText(enc::groszSumText(shown));
 }
 
 void TFrame_Sale::BCButtonFocus8Click() {
@@ -339,12 +381,19 @@ void TFrame_Sale::BCButtonFocus10Click() {
 void TFrame_Sale::LoadSales() {
   UpdatesSuspended suspended(ui.ListView2);
   salesModel_->setSales(store::allSales());
+  noSalesFound_->hide();
+}
+
+int TFrame_Sale::selectedSaleRow() const {
+  const QModelIndexList selected = ui.ListView2->selectionModel()->selectedRows();
+  return selected.size() == 1 ? modelRow(ui.ListView2, selected.first()) : -1;
 }
 
 void TFrame_Sale::SearchSales(qint64 DateFrom, qint64 DateTo, qint64 AmountFrom, qint64 AmountTo, qint64 Nip,
                               QString Product) {
   UpdatesSuspended suspended(ui.ListView2);
   salesModel_->setSales(store::findSales({DateFrom, DateTo, AmountFrom, AmountTo, Nip, Product}));
+  noSalesFound_->setVisible(salesModel_->rowCount() == 0);
 }
 
 void TFrame_Sale::Button2Click() {
@@ -416,4 +465,5 @@ void TFrame_Sale::Button3Click() {
   store::writeSettings({{QStringLiteral("Seller"), memo::storedText(ui.Memo3->toPlainText())},
                         {QStringLiteral("Doc_City"), ui.Edit1->text()},
                         {QStringLiteral("Bank_Account"), account}});
+  sellerSaved_->confirm(QStringLiteral("Zapisano dane sprzedawcy."));
 }

@@ -18,11 +18,13 @@ class QSpinBox;
 class QStackedWidget;
 class QStandardItemModel;
 class QTreeView;
+class ConfirmationLabel;
 class DatePicker;
 class FlatButton;
 class FloatSpinEdit;
 class ImportPreviewModel;
 class LimitsPage;
+class ListProxy;
 class SalesModel;
 class TComboBox;
 class TEdit;
@@ -164,6 +166,8 @@ class TFrame_Sale : public QWidget {
   // The months or the quarters of the chosen kind, the one holding the given month selected.
   void fillRegisterParts(int month);
   ledger::Period chosenRegisterPeriod() const;
+  // The model's row of the one selected sale; -1 unless exactly one is selected.
+  int selectedSaleRow() const;
   void buildBuyerControls(const RegisterFrameParts& parts);
   void fillBuyerChoice(const QString& selectName = QString());
   // The payment terms the document page holds; refused for a due date out of range.
@@ -176,9 +180,10 @@ class TFrame_Sale : public QWidget {
   csvimport::Format chosenImportFormat() const;
   // The rows converted with the chosen format and compared with the register.
   void refreshImportPreview();
-  void placeImportColumnChoices();
 
   SalesModel* salesModel_ = nullptr;
+  ListProxy* salesProxy_ = nullptr;  // what the list shows of it: sorted, filtered
+  QLabel* noSalesFound_ = nullptr;   // in the list's place after a search that found nothing
   QStandardItemModel* limitsModel_ = nullptr;
   LimitsPage* limitsPage_ = nullptr;
   QLabel* limitStatus_ = nullptr;  // the current period's income after each "Dodaj"
@@ -215,6 +220,7 @@ class TFrame_Sale : public QWidget {
   TVYRCheckbox* paidBox_ = nullptr;
   DatePicker* paymentDue_ = nullptr;
   TEdit* bankAccount_ = nullptr;  // on the seller's page
+  ConfirmationLabel* sellerSaved_ = nullptr;
   FlatButton* buyersButton_ = nullptr;
   QWidget* buyersPage_ = nullptr;
   QTreeView* buyersList_ = nullptr;

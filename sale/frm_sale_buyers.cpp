@@ -20,6 +20,7 @@
 #include "controls/date_picker.h"
 #include "controls/flat_button.h"
 #include "controls/frame_parts.h"
+#include "controls/list_tools.h"
 #include "controls/scaling.h"
 #include "sale/document_terms.h"
 #include "sale/frm_sale.h"
@@ -49,8 +50,9 @@ QString nipText(qint64 nip) {
 
 void TFrame_Sale::buildBuyerControls(const RegisterFrameParts& parts) {
   QWidget* p = ui.Page3;
-  // The drop-down sits on the caption's line, from the caption's end to the field's.
-  const int memoRight = ui.Memo1->geometry().right();
+  // The drop-down sits on the caption's line, from the caption's end over the free room above the
+  // document's buttons, so long names show whole.
+  const int memoRight = ui.Button4->geometry().right();
   const int choiceLeft = p->findChild<QLabel*>(QStringLiteral("Label13"))->geometry().right() + dp(12);
   buyerChoice_ = darkField(new TComboBox(p));
   buyerChoice_->setObjectName(QStringLiteral("Cmb_Buyer"));
@@ -85,14 +87,15 @@ void TFrame_Sale::buildBuyerControls(const RegisterFrameParts& parts) {
   bankAccount_ = darkField(place(new TEdit(ui.Page6), "Edit_BankAccount", 744, 36, 380, 38));
   bankAccount_->setPlaceholderText(QStringLiteral("np. 61 1090 1014 0000 0712 1981 2874"));
 
-  buyersButton_ = addToolButton(parts, "Button_Buyers", QStringLiteral("Nabywcy"), 110, -1);
+  buyersButton_ = addActionButton(parts, "Button_Buyers", QStringLiteral("Nabywcy"), 110);
   buyersPage_ = addPage(parts);
   buyersPage_->setObjectName(QStringLiteral("Page_Buyers"));
   buyersModel_ = new QStandardItemModel(this);
   buyersModel_->setHorizontalHeaderLabels({QStringLiteral("Nazwa"), QStringLiteral("NIP"), QStringLiteral("Dokumentów"),
                                            QStringLiteral("Ostatni dokument")});
   buyersList_ = makeReportList(QStringLiteral("ListBuyers"), buyersPage_);
-  buyersList_->setModel(buyersModel_);
+  makeSortable(buyersList_, buyersModel_);
+  enableRowCopy(buyersList_);
   buyersList_->header()->setStretchLastSection(true);
   const int widths[] = {420, 140, 130};
   for (int c = 0; c < 3; ++c) buyersList_->setColumnWidth(c, dp(widths[c]));
@@ -177,11 +180,12 @@ void TFrame_Sale::showBuyers() {
 
 void TFrame_Sale::deleteBuyer() {
   const QModelIndex current = buyersList_->currentIndex();
-  if (!current.isValid() || current.row() >= static_cast<int>(buyers_.size())) {
+  const int row = current.isValid() ? modelRow(buyersList_, current) : -1;
+  if (row < 0 || row >= static_cast<int>(buyers_.size())) {
     dialogs::showMessage(QStringLiteral("Wybierz nabywcę z listy."));
     return;
   }
-  const store::Buyer buyer = buyers_[static_cast<size_t>(current.row())];
+  const store::Buyer buyer = buyers_[static_cast<size_t>(row)];
   if (!dialogs::ask(QStringLiteral("Pytanie"), QStringLiteral("Usunąć nabywcę „%1”?").arg(buyer.name))) return;
   store::deleteBuyer(buyer.id);
   showBuyers();

@@ -21,6 +21,7 @@
 #include "controls/flat_button.h"
 #include "controls/float_spin_edit.h"
 #include "controls/frame_parts.h"
+#include "controls/list_tools.h"
 #include "controls/scaling.h"
 #include "sale/correction_dialog.h"
 #include "sale/document_checks.h"
@@ -40,7 +41,8 @@ QTreeView* addListPage(const RegisterFrameParts& parts, const char* pageName, co
   (*page)->setObjectName(QString::fromLatin1(pageName));
   model->setHorizontalHeaderLabels(captions);
   QTreeView* list = makeReportList(QString::fromLatin1(listName), *page);
-  list->setModel(model);
+  makeSortable(list, model);
+  enableRowCopy(list);
   list->header()->setStretchLastSection(true);
   auto* layout = new QVBoxLayout(*page);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -61,11 +63,11 @@ QString firstLine(const QString& text) {
 }  // namespace
 
 void TFrame_Sale::buildCorrectionControls(const RegisterFrameParts& parts) {
-  editSaleButton_ = addToolButton(parts, "Button_EditSale", QStringLiteral("Popraw"), 96, -1);
-  deleteSaleButton_ = addToolButton(parts, "Button_DeleteSale", QStringLiteral("Usuń"), 80, -1);
-  correctSaleButton_ = addToolButton(parts, "Button_CorrectSale", QStringLiteral("Korekta"), 100, -1);
-  historyButton_ = addToolButton(parts, "Button_History", QStringLiteral("Historia"), 100, -1);
-  documentsButton_ = addToolButton(parts, "Button_Documents", QStringLiteral("Dokumenty"), 120, -1);
+  editSaleButton_ = addActionButton(parts, "Button_EditSale", QStringLiteral("Popraw"), 96);
+  deleteSaleButton_ = addActionButton(parts, "Button_DeleteSale", QStringLiteral("Usuń"), 80);
+  correctSaleButton_ = addActionButton(parts, "Button_CorrectSale", QStringLiteral("Korekta"), 100);
+  historyButton_ = addActionButton(parts, "Button_History", QStringLiteral("Historia"), 100);
+  documentsButton_ = addActionButton(parts, "Button_Documents", QStringLiteral("Dokumenty"), 120);
 
   // On the entry page, in place of "Dodaj" while a sale is being changed.
   saveSaleButton_ = new QPushButton(QStringLiteral("Zapisz zmiany"), ui.Page2);
@@ -108,16 +110,16 @@ void TFrame_Sale::buildCorrectionControls(const RegisterFrameParts& parts) {
   connect(cancelEditButton_, &QAbstractButton::clicked, this, guarded([this] { cancelEdit(); }));
   connectStoringButton(duplicateButton_, this, [this] { showDuplicate(); });
   connect(documentsList_, &QAbstractItemView::doubleClicked, this,
-          [this](const QModelIndex& index) { runGuarded([&] { openListedDocument(index.row()); }); });
+          [this](const QModelIndex& index) { runGuarded([&] { openListedDocument(modelRow(documentsList_, index)); }); });
 }
 
 std::optional<qint64> TFrame_Sale::selectedSaleId() {
-  const QModelIndexList selected = ui.ListView2->selectionModel()->selectedRows();
-  if (selected.size() != 1) {
+  const int r = selectedSaleRow();
+  if (r < 0) {
     dialogs::showMessage(kMsgSelectSale);
     return std::nullopt;
   }
-  return enc::parseWholeNumber(salesModel_->cellText(selected.first().row(), SalesModel::ColId));
+  return enc::parseWholeNumber(salesModel_->cellText(r, SalesModel::ColId));
 }
 
 void TFrame_Sale::setEditing(std::optional<qint64> saleId) {
@@ -182,15 +184,14 @@ void TFrame_Sale::correctSale() {
 }
 
 void TFrame_Sale::showDuplicate() {
-  const QModelIndexList selected = ui.ListView2->selectionModel()->selectedRows();
-  const int r = selected.size() == 1 ? selected.first().row() : -1;
+  const int r = selectedSaleRow();
   const QString documentId = r >= 0 ? salesModel_->cellText(r, SalesModel::ColDoc) : QString();
   if (documentId.trimmed().isEmpty()) {
     dialogs::showMessage(kMsgSelectDocumentSale);
     return;
   }
-  desktop::open(QUrl::fromLocalFile(renderSaleDocument(documentId, salesModel_->cellText(r, SalesModel::ColDate),
-                                                       ui.CheckBox1->Checked(), QDate::currentDate())));
+  desktop::openFile(renderSaleDocument(documentId, salesModel_->cellText(r, SalesModel::ColDate),
+                                       ui.CheckBox1->Checked(), QDate::currentDate()));
 }
 
 void TFrame_Sale::showHistory() {
@@ -217,6 +218,6 @@ void TFrame_Sale::showDocuments() {
 void TFrame_Sale::openListedDocument(int row) {
   if (row < 0 || row >= static_cast<int>(documents_.size())) return;
   const store::DocumentSummary& d = documents_[static_cast<size_t>(row)];
-  desktop::open(QUrl::fromLocalFile(
-      renderSaleDocument(QString::number(d.id), enc::secondsToDateText(d.saleDate), ui.CheckBox1->Checked())));
+  desktop::openFile(
+      renderSaleDocument(QString::number(d.id), enc::secondsToDateText(d.saleDate), ui.CheckBox1->Checked()));
 }

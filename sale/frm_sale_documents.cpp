@@ -74,8 +74,7 @@ void TFrame_Sale::Button4Click() {
 }
 
 void TFrame_Sale::Button5Click() {
-  const QModelIndexList selected = ui.ListView2->selectionModel()->selectedRows();
-  const int r = selected.size() == 1 ? selected.first().row() : -1;
+  const int r = selectedSaleRow();
   const QString documentId = r >= 0 ? salesModel_->cellText(r, SalesModel::ColDoc) : QString();
   if (documentId.trimmed().isEmpty()) {
     dialogs::showMessage(kMsgSelectDocumentSale);
@@ -86,5 +85,5 @@ void TFrame_Sale::Button5Click() {
     BusyCursor busy;
     pdf = renderSaleDocument(documentId, salesModel_->cellText(r, SalesModel::ColDate), ui.CheckBox1->Checked());
   }
-  desktop::open(QUrl::fromLocalFile(pdf));
+  desktop::openFile(pdf);
 }

@@ -7,7 +7,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -47,7 +49,9 @@ class ImportPreviewModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
   }
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : ColumnCount; }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : ColumnCount;
+  }
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return QVariant();
@@ -99,7 +103,8 @@ namespace {
 constexpr int kRowHeight = 36;  // design height of the page's fields and buttons
 constexpr int kRowStep = 48;    // from one row of fields to the next
 // Design widths of the preview's columns but the last; its state takes the rest.
-constexpr int kPreviewWidths[csvimport::FieldCount] = {120, 230, 84, 108, 108, 108, 132};
+// Wide enough for the column choice over each to show a header's name such as "Data sprzedaży".
+constexpr int kPreviewWidths[csvimport::FieldCount] = {190, 230, 110, 120, 120, 130, 150};
 
 QRect designRect(int x, int row, int width) {
   return QRect(dp(x), dp(6 + row * kRowStep), dp(width), dp(kRowHeight));
@@ -114,8 +119,8 @@ W* placed(W* widget, const char* name, const QRect& rect) {
 
 TComboBox* addChoice(QWidget* page, const char* name, const QString& caption, const QString& tip, int x, int row) {
   QLabel* label = makeWhiteLabel(caption, page);
-  label->setGeometry(designRect(x, row, 126));
-  auto* combo = placed(new TComboBox(page), name, designRect(x + 132, row, 160));
+  label->setGeometry(designRect(x, row, 110));
+  auto* combo = placed(new TComboBox(page), name, designRect(x + 112, row, 180));
   combo->setToolTip(tip);
   setDarkField(combo);
   return combo;
@@ -126,9 +131,39 @@ T chosen(const TComboBox* combo) {
   return static_cast<T>(combo->currentData().toInt());
 }
 
+// The row of column choices over the preview, each over the preview column it fills and following
+// it when it is resized or scrolled. Its own object, so that the header's signals, which still come
+// while the frame is being destroyed, never reach the frame's members.
+class ImportColumnRow : public QWidget {
+ public:
+  ImportColumnRow(QTreeView* preview, QWidget* parent) : QWidget(parent), preview_(preview) {
+    const QHeaderView* header = preview->header();
+    connect(header, &QHeaderView::sectionResized, this, [this] { place(); });
+    connect(header, &QHeaderView::geometriesChanged, this, [this] { place(); });
+    connect(preview->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+  }
+  void add(TComboBox* combo) { combos_.push_back(combo); }
+  void place() {
+    const QHeaderView* header = preview_->header();
+    for (int f = 0; f < static_cast<int>(combos_.size()); ++f)
+      combos_[f]->setGeometry(header->sectionViewportPosition(f) + dp(2), dp(6), header->sectionSize(f) - dp(4),
+                              dp(kRowHeight));
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    place();
+  }
+
+ private:
+  QTreeView* preview_;
+  std::vector<TComboBox*> combos_;
+};
+
 const char* const kColumnChoiceNames[csvimport::FieldCount] = {
-    "Cmb_ImportCol_Date", "Cmb_ImportCol_Product", "Cmb_ImportCol_Quantity", "Cmb_ImportCol_Price",
-    "Cmb_ImportCol_Total", "Cmb_ImportCol_Unit",   "Cmb_ImportCol_Nip"};
+    "Cmb_ImportCol_Date",  "Cmb_ImportCol_Product", "Cmb_ImportCol_Quantity", "Cmb_ImportCol_Price",
+    "Cmb_ImportCol_Total", "Cmb_ImportCol_Unit",    "Cmb_ImportCol_Nip"};
 const char16_t* const kColumnTips[csvimport::FieldCount] = {
     u"Kolumna pliku z datą sprzedaży",
     u"Kolumna pliku z nazwą produktu",
@@ -140,7 +175,7 @@ const char16_t* const kColumnTips[csvimport::FieldCount] = {
 }  // namespace
 
 void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
-  importButton_ = addToolButton(parts, "Button_Import", QStringLiteral("Import"), 96, -1);
+  importButton_ = addActionButton(parts, "Button_Import", QStringLiteral("Import"), 96);
   importPage_ = addPage(parts);
   importPage_->setObjectName(QStringLiteral("Page_Import"));
 
@@ -151,8 +186,8 @@ void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
   importFile_ = placed(new TEdit(settings), "Edit_ImportFile", designRect(12, 0, 360));
   importFile_->setPlaceholderText(QStringLiteral("Plik CSV"));
   setDarkField(importFile_);
-  importBrowseButton_ = placed(new QPushButton(QStringLiteral("Wybierz…"), settings), "Button_ImportBrowse",
-                               designRect(384, 0, 116));
+  importBrowseButton_ =
+      placed(new QPushButton(QStringLiteral("Wybierz…"), settings), "Button_ImportBrowse", designRect(384, 0, 116));
   importLoadButton_ =
       placed(new QPushButton(QStringLiteral("Wczytaj"), settings), "Button_ImportLoad", designRect(508, 0, 116));
 
@@ -161,7 +196,7 @@ void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
   importEncoding_->addItem(QStringLiteral("UTF-8"), static_cast<int>(csvimport::Encoding::Utf8));
   importEncoding_->addItem(QStringLiteral("Windows-1250"), static_cast<int>(csvimport::Encoding::Windows1250));
   importSeparator_ = addChoice(settings, "Cmb_ImportSeparator", QStringLiteral("Separator"),
-                               QStringLiteral("Znak między polami"), 330, 1);
+                               QStringLiteral("Znak między polami"), 320, 1);
   importSeparator_->addItem(QStringLiteral("Średnik ;"), int(u';'));
   importSeparator_->addItem(QStringLiteral("Przecinek ,"), int(u','));
   importSeparator_->addItem(QStringLiteral("Tabulator"), int(u'\t'));
@@ -170,17 +205,19 @@ void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
   importDecimal_->addItem(QStringLiteral("12,50"), static_cast<int>(csvimport::DecimalSign::Comma));
   importDecimal_->addItem(QStringLiteral("12.50"), static_cast<int>(csvimport::DecimalSign::Dot));
   importDateFormat_ =
-      addChoice(settings, "Cmb_ImportDateFormat", QStringLiteral("Daty"), QStringLiteral("Format dat"), 330, 2);
+      addChoice(settings, "Cmb_ImportDateFormat", QStringLiteral("Daty"), QStringLiteral("Format dat"), 320, 2);
   for (const auto format : {csvimport::DateFormat::YearMonthDay, csvimport::DateFormat::DayMonthYearDots,
                             csvimport::DateFormat::DayMonthYearDashes})
     importDateFormat_->addItem(csvimport::formatPattern(format), static_cast<int>(format));
 
   importRunButton_ =
-      placed(new QPushButton(QStringLiteral("Importuj"), settings), "Button_ImportRun", designRect(12, 3, 160));
-  importSummary_ = placed(makeWhiteLabel(QString(), settings), "Lbl_ImportSummary", designRect(186, 3, 440));
+      placed(new QPushButton(QStringLiteral("Importuj"), settings), "Button_ImportRun", designRect(12, 3, 140));
+  importSummary_ = placed(makeWhiteLabel(QString(), settings), "Lbl_ImportSummary", designRect(164, 3, 460));
 
   auto* previewSide = new QWidget(importPage_);
-  auto* columnRow = new QWidget(previewSide);
+  importModel_ = new ImportPreviewModel(this);
+  importPreview_ = makeReportList(QStringLiteral("ListImportPreview"), previewSide);
+  auto* columnRow = new ImportColumnRow(importPreview_, previewSide);
   columnRow->setFixedHeight(dp(6 + kRowHeight + 6));
   for (int f = 0; f < csvimport::FieldCount; ++f) {
     auto* combo = new TComboBox(columnRow);
@@ -188,9 +225,8 @@ void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
     combo->setToolTip(QString::fromUtf16(kColumnTips[f]));
     setDarkField(combo);
     importColumns_.push_back(combo);
+    columnRow->add(combo);
   }
-  importModel_ = new ImportPreviewModel(this);
-  importPreview_ = makeReportList(QStringLiteral("ListImportPreview"), previewSide);
   importPreview_->setModel(importModel_);
   importPreview_->header()->setStretchLastSection(true);
   for (int c = 0; c < csvimport::FieldCount; ++c) importPreview_->setColumnWidth(c, dp(kPreviewWidths[c]));
@@ -205,7 +241,7 @@ void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
   layout->setSpacing(dp(6));
   layout->addWidget(settings);
   layout->addWidget(previewSide, 1);
-  placeImportColumnChoices();
+  columnRow->place();
 
   connect(importButton_, &QAbstractButton::clicked, this, guarded([this] { showImport(); }));
   connect(importBrowseButton_, &QAbstractButton::clicked, this, guarded([this] { chooseImportFile(); }));
@@ -217,17 +253,23 @@ void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
     connect(combo, &QComboBox::currentIndexChanged, this, guarded([this] { refreshImportPreview(); }));
   for (TComboBox* combo : {importDecimal_, importDateFormat_})
     connect(combo, &QComboBox::currentIndexChanged, this, guarded([this] { refreshImportPreview(); }));
-  connect(importPreview_->header(), &QHeaderView::sectionResized, this, [this] { placeImportColumnChoices(); });
-  connect(importPreview_->header(), &QHeaderView::geometriesChanged, this, [this] { placeImportColumnChoices(); });
-}
 
-void TFrame_Sale::placeImportColumnChoices() {
-  // Each choice sits over the preview column it fills, following the column when it is resized.
-  const QHeaderView* header = importPreview_->header();
-  const int top = dp(6);
-  for (int f = 0; f < csvimport::FieldCount; ++f)
-    importColumns_[f]->setGeometry(header->sectionViewportPosition(f) + dp(2), top, header->sectionSize(f) - dp(4),
-                                   dp(kRowHeight));
+  // The preview wants room: while its page is open the panel takes at least half of the frame's
+  // height, and gives it back when another page is chosen.
+  if (parts.splitter && parts.splitter->count() == 2) {
+    connect(parts.pages, &QStackedWidget::currentChanged, importPage_,
+            [page = importPage_, pages = parts.pages, splitter = parts.splitter, saved = QList<int>()]() mutable {
+              const QList<int> sizes = splitter->sizes();
+              const int total = sizes.value(0) + sizes.value(1);
+              if (pages->currentWidget() != page) {
+                if (!saved.isEmpty()) splitter->setSizes(saved);
+                saved.clear();
+              } else if (total > 0 && sizes.value(1) < total / 2) {
+                saved = sizes;
+                splitter->setSizes({total - total / 2, total / 2});
+              }
+            });
+  }
 }
 
 void TFrame_Sale::showImport() {
@@ -269,9 +311,8 @@ void TFrame_Sale::loadImportFile() {
 
 void TFrame_Sale::rereadImportFile() {
   if (importBytes_.isEmpty()) return;
-  const Result<csvimport::LoadedFile> loaded =
-      csvimport::readFile(importBytes_, chosen<csvimport::Encoding>(importEncoding_),
-                          QChar(importSeparator_->currentData().toInt()));
+  const Result<csvimport::LoadedFile> loaded = csvimport::readFile(
+      importBytes_, chosen<csvimport::Encoding>(importEncoding_), QChar(importSeparator_->currentData().toInt()));
   if (!dialogs::showRefusals(loaded.messages())) {
     importTable_ = {};
     importModel_->setRows({});

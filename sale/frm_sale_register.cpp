@@ -48,7 +48,7 @@ QPushButton* addButton(QWidget* page, const char* name, const QString& caption, 
 }  // namespace
 
 void TFrame_Sale::buildRegisterPage(const RegisterFrameParts& parts) {
-  registerButton_ = addToolButton(parts, "Button_Register", QStringLiteral("Ewidencja"), 120, -1);
+  registerButton_ = addActionButton(parts, "Button_Register", QStringLiteral("Ewidencja"), 120);
   registerPage_ = addPage(parts);
   registerPage_->setObjectName(QStringLiteral("Page_Register"));
   QWidget* p = registerPage_;
@@ -121,7 +121,7 @@ void TFrame_Sale::showRegister() {
 }
 
 void TFrame_Sale::registerPdf() {
-  desktop::open(QUrl::fromLocalFile(ledger::renderPdf(chosenRegisterPeriod())));
+  desktop::openFile(ledger::renderPdf(chosenRegisterPeriod()));
 }
 
 void TFrame_Sale::registerCsv() {

@@ -18,28 +18,30 @@ QDate periodStart(const QDate& day, int limitTime) {
   return QDate(day.year(), month, 1);
 }
 
-// "7 512,40 zł": thousands set apart by a no-break space, also in four-digit amounts.
-QString zloty(enc::GroszSum grosz) {
-  QString text = enc::groszSumText(grosz);
-  const QString decimal = QLocale().decimalPoint();
-  int end = text.indexOf(decimal);
-  if (end < 0) end = text.size();
-  const int begin = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-  for (int i = end - 3; i > begin; i -= 3) text.insert(i, QChar(0x00A0));
-  return text + QStringLiteral(" zł");
+// Thousands set apart by a no-break space, also in four-digit numbers; digits end at `end`.
+QString groupThousands(QString text, qsizetype end) {
+  const qsizetype begin = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+  for (qsizetype i = end - 3; i > begin; i -= 3) text.insert(i, QChar(0x00A0));
+  return text;
 }
 
-// "7 512,40 zł z 10 813,50 zł (69 %)"
-QString incomeOfLimit(const PeriodIncome& period) {
-  // Whole percent, rounded down, in exact arithmetic: 79,99 % never shows as 80 %.
+// Whole percent, rounded down, in exact arithmetic: 79,99 % never shows as 80 %.
+int sharePercent(const PeriodIncome& period) {
   enc::GroszSum percent = 0;
   if (period.limit > 0) {
     const enc::GroszSum scaled = period.income * 100;
     percent = scaled / period.limit;
     if (scaled % period.limit != 0 && scaled < 0) --percent;
   }
-  percent = std::clamp<enc::GroszSum>(percent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-  return QStringLiteral("%1 z %2 (%3 %)").arg(zloty(period.income), zloty(period.limit)).arg(static_cast<int>(percent));
+  return static_cast<int>(
+      std::clamp<enc::GroszSum>(percent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// "7 512,40 zł z 10 813,50 zł (69 %)"
+QString incomeOfLimit(const PeriodIncome& period) {
+  return QStringLiteral("%1 z %2 (%3 %)")
+      .arg(zlotyText(period.income), zlotyText(period.limit))
+      .arg(sharePercent(period));
 }
 
 std::function<QDate()>& clockSlot() {
@@ -108,6 +110,25 @@ QString currentPeriodText(const PeriodIncome& period) {
 
 QString periodText(const PeriodIncome& period) {
   return period.label() + QStringLiteral(": ") + incomeOfLimit(period);
+}
+
+QString periodDetails(const PeriodIncome& period) {
+  const QString day = QStringLiteral("yyyy-MM-dd");
+  return QStringLiteral("Okres: %1 (%2 – %3)\nPrzychód: %4\nLimit: %5\nUdział w limicie: %6 %")
+      .arg(period.label(), period.first.toString(day), period.last.toString(day), zlotyText(period.income),
+           zlotyText(period.limit))
+      .arg(sharePercent(period));
+}
+
+QString zlotyText(enc::GroszSum grosz) {
+  const QString text = enc::groszSumText(grosz);
+  const qsizetype end = text.indexOf(QLocale().decimalPoint());
+  return groupThousands(text, end < 0 ? text.size() : end) + QStringLiteral(" zł");
+}
+
+QString wholeZlotyText(qint64 zloty) {
+  const QString digits = QString::number(zloty);
+  return groupThousands(digits, digits.size()) + QStringLiteral("\u00A0zł");
 }
 
 QString noLimitText(const QDate& today) {

@@ -45,6 +45,12 @@ std::optional<PeriodIncome> currentPeriod(const std::vector<PeriodIncome>& perio
 QString currentPeriodText(const PeriodIncome& period);
 // "2026 Q2: 7 512,40 zł z 10 813,50 zł (69 %)", for one bar of the chart.
 QString periodText(const PeriodIncome& period);
+// The same in lines, for the bar's tooltip: the period with its days, income, limit and share.
+QString periodDetails(const PeriodIncome& period);
+// "7 512,40 zł": thousands set apart by a no-break space, also in four-digit amounts.
+QString zlotyText(enc::GroszSum grosz);
+// "12 000 zł": whole złoty with the thousands set apart, for the chart's value axis.
+QString wholeZlotyText(qint64 zloty);
 // What to say when today lies outside every limit row.
 QString noLimitText(const QDate& today);
 

@@ -2,6 +2,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
@@ -15,15 +16,15 @@
 #include <QStackedBarSeries>
 #include <QStandardItemModel>
 #include <QToolTip>
-#include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "base/checks.h"
 #include "base/dialogs.h"
 #include "base/encodings.h"
 #include "base/guard.h"
 #include "controls/VYR.DarkMode.h"
+#include "controls/confirmation_label.h"
 #include "controls/date_picker.h"
 #include "controls/float_spin_edit.h"
 #include "controls/scaling.h"
@@ -37,8 +38,8 @@ const QColor kAxisText(200, 200, 210);
 const QColor kGrid(72, 72, 72);
 const QColor kLimitLine(235, 235, 245);
 
-// Room the value axis takes at the chart's left.
-constexpr int kValueAxisRoom = 44;
+// The value axis steps by whole thousands; a scale for small limits still reads in thousands.
+constexpr qint64 kSmallestStep = 1000;
 
 QFont axisFont(const QWidget* w) {
   QFont f = w->font();
@@ -47,6 +48,31 @@ QFont axisFont(const QWidget* w) {
   else
     f.setPixelSize(std::max(9, f.pixelSize() * 85 / 100));
   return f;
+}
+
+// The step and the top of the value axis: 1, 2 or 5 times a power of ten, at least a thousand
+// złoty, with no more than `maxSteps` steps up to a top a little above the highest value, so the
+// limit line never lies on the chart's edge.
+struct AxisScale {
+  qint64 step;
+  qint64 top;
+};
+AxisScale axisScale(double highest, int maxSteps) {
+  maxSteps = std::max(1, maxSteps);
+  // Far beyond any income, and within what the labels' whole numbers hold.
+  const double wanted = std::clamp(highest * 1.05, 1.0, 1e15);
+  const double rough = wanted / maxSteps;
+  const double decade = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = 10.0 * decade;
+  for (double factor : {1.0, 2.0, 5.0}) {
+    if (factor * decade >= rough) {
+      step = factor * decade;
+      break;
+    }
+  }
+  const auto whole = std::max(kSmallestStep, static_cast<qint64>(std::llround(step)));
+  const auto steps = static_cast<qint64>(std::ceil(wanted / static_cast<double>(whole)));
+  return {whole, std::max<qint64>(1, steps) * whole};
 }
 
 const char* levelName(limits::Level level) {
@@ -93,7 +119,10 @@ QColor limitLevelColor(limits::Level level) {
 void showCurrentLimit(QLabel* label, const std::vector<limits::PeriodIncome>& periods, const QDate& today) {
   const std::optional<limits::PeriodIncome> current = limits::currentPeriod(periods, today);
   const limits::Level level = current ? current->state() : limits::Level::Ok;
-  label->setText(current ? limits::currentPeriodText(*current) : limits::noLimitText(today));
+  QString text = current ? limits::currentPeriodText(*current) : limits::noLimitText(today);
+  // A narrow page breaks the line between words, never inside "(69 %)".
+  text.replace(QStringLiteral(" %)"), QStringLiteral("\u00A0%)"));
+  label->setText(text);
   label->setProperty("limitLevel", QString::fromLatin1(current ? levelName(level) : "none"));
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, current ? limitLevelColor(level) : kAmber);
@@ -119,7 +148,7 @@ LimitsPage::LimitsPage(QStandardItemModel* limitsList, QWidget* parent) : QWidge
   chart_->setObjectName(QStringLiteral("Chart_Limits"));
   chart_->setFrameShape(QFrame::NoFrame);
   chart_->setRenderHint(QPainter::Antialiasing);
-  chart_->setMinimumSize(dp(150), dp(60));
+  chart_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   chart_->setBackgroundBrush(palette().color(QPalette::Window));
   chart_->installEventFilter(this);
   QChart* chart = chart_->chart();
@@ -130,6 +159,11 @@ LimitsPage::LimitsPage(QStandardItemModel* limitsList, QWidget* parent) : QWidge
   chart->setBackgroundBrush(palette().color(QPalette::Window));
   chart->setBackgroundPen(Qt::NoPen);
   chart->setAnimationOptions(QChart::NoAnimation);
+  // Room for one bar with its label beside the widest value label, and for two value steps.
+  const QFontMetrics axisMetrics(axisFont(this));
+  chart_->setMinimumSize(valueAxisRoom(1000000) + barSlot(), axisMetrics.height() * 4);
+  // The top value label stands half above the plot's edge.
+  chart->setMargins(QMargins(0, axisMetrics.height() / 2 + 1, 0, 0));
 
   auto* form = new QWidget(this);
   auto* grid = new QGridLayout(form);
@@ -165,28 +199,38 @@ LimitsPage::LimitsPage(QStandardItemModel* limitsList, QWidget* parent) : QWidge
   limitTime_->addItem(QStringLiteral("Kwartał"), 3);
   limitTime_->setCurrentIndex(1);
   limitTime_->setFixedHeight(fieldHeight);
+  limitTime_->setMinimumWidth(limitTime_->minimumSizeHint().width());
   addLimitButton_ = new QPushButton(QStringLiteral("Dodaj limit"), form);
   addLimitButton_->setObjectName(QStringLiteral("Button_AddLimit"));
   addLimitButton_->setFixedHeight(fieldHeight);
+  // The button's caption is whole at any width the form is given.
+  addLimitButton_->setMinimumWidth(addLimitButton_->sizeHint().width());
   auto* lastRow = new QHBoxLayout();
   lastRow->setSpacing(dp(8));
   lastRow->addWidget(limitTime_, 1);
-  lastRow->addWidget(addLimitButton_, 1);
+  lastRow->addWidget(addLimitButton_, 0);
   grid->addLayout(lastRow, 3, 0, 1, 2);
   grid->setRowStretch(4, 1);
   form->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
-  auto* incomeColumn = new QVBoxLayout();
-  incomeColumn->setContentsMargins(0, 0, 0, 0);
-  incomeColumn->setSpacing(dp(2));
-  incomeColumn->addWidget(currentLimit_);
-  incomeColumn->addWidget(chart_, 1);
+  // Laid over the top of the chart for its few seconds: the page is only as high as the sales
+  // frame's panel, the form cannot give up room, and a chart that shrank for it would lose its
+  // value labels.
+  limitSaved_ = new ConfirmationLabel(QStringLiteral("Lbl_LimitSaved"), this);
+  limitSaved_->setAutoFillBackground(true);
+  limitSaved_->setContentsMargins(0, 0, 0, dp(6));
 
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(dp(8), dp(4), dp(4), dp(4));
-  layout->setSpacing(dp(12));
-  layout->addLayout(incomeColumn, 1);
-  layout->addWidget(form);
+  // The current line above, across the whole page; below it the chart takes every pixel the
+  // page grows by, the form keeps its size.
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(dp(8), dp(2), dp(4), dp(2));
+  layout->setHorizontalSpacing(dp(12));
+  layout->setVerticalSpacing(dp(4));
+  layout->addWidget(currentLimit_, 0, 0, 1, 2);
+  layout->addWidget(chart_, 1, 0);
+  layout->addWidget(form, 1, 1, Qt::AlignTop);
+  layout->setColumnStretch(0, 1);
+  layout->setRowStretch(1, 1);
 
   connectStoringButton(addLimitButton_, this, [this] { addLimit(); });
 }
@@ -200,6 +244,7 @@ void LimitsPage::showIncome() {
 }
 
 void LimitsPage::addLimit() {
+  limitSaved_->dismiss();
   // A date typed only in part is refused as such, not read as an empty field.
   checks::Checker typed;
   if (limitFrom_->hasUnreadableText()) typed.date(std::nullopt, QStringLiteral("Od"), true);
@@ -210,6 +255,12 @@ void LimitsPage::addLimit() {
   if (!dialogs::showRefusals(added.messages())) return;
   LoadSaleLimits(limitsList_);
   suggested_ = false;
+  const QString per = limitTime_->currentData().toInt() == 1 ? QStringLiteral("miesiąc") : QStringLiteral("kwartał");
+  limitSaved_->confirm(QStringLiteral("Dodano limit %1 na %2, od %3 do %4.")
+                           .arg(limits::zlotyText(enc::toGrosz(limitAmount_->typedValue().value_or(0))), per,
+                                limitFrom_->selectedDate()->toString(QStringLiteral("yyyy-MM-dd")),
+                                limitTo_->selectedDate()->toString(QStringLiteral("yyyy-MM-dd"))));
+  placeConfirmation();
   limitAmount_->setValue(0);
   showIncome();
 }
@@ -229,17 +280,43 @@ void LimitsPage::suggestNextRange() {
   limitTime_->setCurrentIndex(limitTime_->findData(limitTime));
 }
 
-// As many bars as leave each its whole label.
+// The width of one bar with its whole label beneath.
+int LimitsPage::barSlot() const {
+  return QFontMetrics(axisFont(this)).horizontalAdvance(QStringLiteral("2026 Q4")) + dp(12);
+}
+
+// The value axis's labels up to the given top with the room the axis keeps beside them.
+int LimitsPage::valueAxisRoom(qint64 topZloty) const {
+  return QFontMetrics(axisFont(this)).horizontalAdvance(limits::wholeZlotyText(topZloty)) + dp(16);
+}
+
+// As many bars as leave each its whole label, beside value labels that reach the highest value
+// of any period.
 int LimitsPage::chartCapacity() const {
-  const QFontMetrics metrics(axisFont(this));
-  const int slot = metrics.horizontalAdvance(QStringLiteral("2026 Q4")) + dp(18);
-  return std::max(1, (chart_->width() - kValueAxisRoom) / slot);
+  double highest = 0.0;
+  for (const limits::PeriodIncome& p : periods_)
+    highest = std::max({highest, static_cast<double>(p.income) / 100.0, static_cast<double>(p.limit) / 100.0});
+  const qint64 top = axisScale(highest, valueSteps()).top;
+  return std::max(1, (chart_->width() - valueAxisRoom(top)) / barSlot());
+}
+
+// As many value steps as leave a few lines of room between their labels.
+int LimitsPage::valueSteps() const {
+  return std::clamp(chart_->height() / (QFontMetrics(axisFont(this)).height() * 3), 1, 8);
+}
+
+void LimitsPage::placeConfirmation() {
+  const int width = chart_->width();
+  limitSaved_->setGeometry(chart_->x(), chart_->y(), width,
+                           std::min(limitSaved_->heightForWidth(width), chart_->height()));
+  limitSaved_->raise();
 }
 
 bool LimitsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == chart_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) placeConfirmation();
   if (watched == chart_ && event->type() == QEvent::Resize && !periods_.empty()) {
     const int shown = std::min<int>(chartCapacity(), static_cast<int>(periods_.size()));
-    if (shown != charted_) runGuarded([this] { drawChart(); });
+    if (shown != charted_ || valueSteps() != steps_) runGuarded([this] { drawChart(); });
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -256,6 +333,7 @@ void LimitsPage::drawChart() {
 
   const int count = static_cast<int>(periods_.size());
   charted_ = std::min(chartCapacity(), count);
+  steps_ = valueSteps();
   const int first = count - charted_;
 
   auto* ok = new QBarSet(QStringLiteral("W limicie"));
@@ -296,10 +374,14 @@ void LimitsPage::drawChart() {
   const QFont labelsFont = axisFont(this);
   auto* x = new QBarCategoryAxis();
   x->append(categories);
-  auto* y = new QValueAxis();
-  y->setRange(0.0, top > 0.0 ? top * 1.15 : 1.0);
-  y->setTickCount(3);
-  y->setLabelFormat(QStringLiteral("%.0f"));
+  // Labels in złoty at whole steps, set apart in thousands as the amounts elsewhere.
+  const AxisScale scale = axisScale(top, steps_);
+  auto* y = new QCategoryAxis();
+  y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  y->setStartValue(0.0);
+  for (qint64 value = 0; value <= scale.top; value += scale.step)
+    y->append(limits::wholeZlotyText(value), static_cast<qreal>(value));
+  y->setRange(0.0, static_cast<qreal>(scale.top));
   for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
     axis->setLabelsFont(labelsFont);
     axis->setLabelsColor(kAxisText);
@@ -321,6 +403,6 @@ void LimitsPage::drawChart() {
       QToolTip::hideText();
       return;
     }
-    QToolTip::showText(QCursor::pos(), limits::periodText(periods_[i]), chart_);
+    QToolTip::showText(QCursor::pos(), limits::periodDetails(periods_[i]), chart_);
   });
 }

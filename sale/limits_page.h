@@ -11,6 +11,7 @@ class QChartView;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
+class ConfirmationLabel;
 class DatePicker;
 class FloatSpinEdit;
 class TComboBox;
@@ -48,8 +49,12 @@ class LimitsPage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  int barSlot() const;
+  int valueAxisRoom(qint64 topZloty) const;
   int chartCapacity() const;
+  int valueSteps() const;
   void drawChart();
+  void placeConfirmation();
   void suggestNextRange();
 
   QLabel* currentLimit_ = nullptr;
@@ -59,9 +64,11 @@ class LimitsPage : public QWidget {
   FloatSpinEdit* limitAmount_ = nullptr;
   TComboBox* limitTime_ = nullptr;
   QPushButton* addLimitButton_ = nullptr;
+  ConfirmationLabel* limitSaved_ = nullptr;
 
   QStandardItemModel* limitsList_;
   std::vector<limits::PeriodIncome> periods_;
   int charted_ = 0;
+  int steps_ = 0;
   bool suggested_ = false;
 };

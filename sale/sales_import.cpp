@@ -236,7 +236,8 @@ Result<LoadedFile> readFile(QByteArrayView bytes, std::optional<Encoding> encodi
   if (bytes.startsWith("\xD0\xCF\x11\xE0"))
     return refused(QStringLiteral("To nie jest plik CSV, tylko arkusz w starym formacie Excela (XLS).") + saveAsCsv);
   if (bytes.startsWith("%PDF"))
-    return refused(QStringLiteral("To nie jest plik CSV, tylko dokument PDF. Pobierz ze sklepu lub banku eksport CSV."));
+    return refused(
+        QStringLiteral("To nie jest plik CSV, tylko dokument PDF. Pobierz ze sklepu lub banku eksport CSV."));
   if (holdsControlBytes(bytes))
     return refused(QStringLiteral("To nie jest plik CSV: plik nie zawiera tekstu, tylko dane binarne."));
 
@@ -272,14 +273,16 @@ Result<LoadedFile> readFile(QByteArrayView bytes, std::optional<Encoding> encodi
     return std::any_of(record.begin(), record.end(), [&](const QString& cell) { return isValue(cell, datesOnly); });
   };
   const auto laterHold = [&](bool datesOnly) {
-    return std::any_of(records.begin() + 1, records.begin() + static_cast<qsizetype>(std::min(records.size(), kSampleRows)),
+    return std::any_of(records.begin() + 1,
+                       records.begin() + static_cast<qsizetype>(std::min(records.size(), kSampleRows)),
                        [&](const QStringList& r) { return holdsValue(r, datesOnly); });
   };
   // A detected separator may split plain text too: without a header naming a column and without a
   // single date, no row could ever become a sale.
   if (!separator && !named && !holdsValue(records.front(), true) && !laterHold(true))
-    return refused(QStringLiteral("To nie jest plik CSV ze sprzedażą: nie ma w nim nagłówka z nazwami kolumn ani "
-                                  "kolumny z datami."));
+    return refused(
+        QStringLiteral("To nie jest plik CSV ze sprzedażą: nie ma w nim nagłówka z nazwami kolumn ani "
+                       "kolumny z datami."));
   Table& table = loaded.table;
   // A shop's own names are a header too: a first record without a date or a number above records
   // with them.
@@ -322,8 +325,7 @@ DecimalSign detectDecimal(const Table& table, const Columns& columns) {
 }
 
 DateFormat detectDateFormat(const Table& table, const Columns& columns) {
-  const DateFormat formats[] = {DateFormat::YearMonthDay, DateFormat::DayMonthYearDots,
-                                DateFormat::DayMonthYearDashes};
+  const DateFormat formats[] = {DateFormat::YearMonthDay, DateFormat::DayMonthYearDots, DateFormat::DayMonthYearDashes};
   int fits[3] = {0, 0, 0};
   const size_t rows = std::min(table.rows.size(), kSampleRows);
   for (const int column : columnsOf(table, columns, {FieldDate})) {
@@ -415,8 +417,8 @@ std::vector<Row> convertRows(const Table& table, const Format& format) {
     } else if (!given(FieldDate)) {
       check.refuse(QStringLiteral("Brak daty."));
     } else {
-      check.refuse(
-          QStringLiteral("„%1” nie jest datą w formacie %2.").arg(row.cells[FieldDate], formatPattern(format.dateFormat)));
+      check.refuse(QStringLiteral("„%1” nie jest datą w formacie %2.")
+                       .arg(row.cells[FieldDate], formatPattern(format.dateFormat)));
     }
 
     const QString& product = row.cells[FieldProduct];

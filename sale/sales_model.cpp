@@ -1,6 +1,10 @@
 #include "sale/sales_model.h"
 
+#include <QLocale>
+#include <optional>
+
 #include "base/encodings.h"
+#include "controls/list_tools.h"
 
 namespace {
 // Design widths; "Ilość" is wider than the design's 50 so that "1,001" is not cut short.
@@ -28,6 +32,68 @@ QString saleCellText(const store::SaleList& sales, size_t row, int column) {
     case SalesModel::ColDoc: return r.hasDoc ? QString::number(r.docId) : QString();
     default: return QString();
   }
+}
+
+namespace {
+// n ÷ 10^scale as generalNumber writes it for the values a sale holds: no grouping, no trailing
+// zeros. Nothing when generalNumber could round it or the locale writes digits of its own.
+std::optional<QString> scaledText(qint64 n, int scale, const QLocale& locale) {
+  if (n > 999'999'999'999 || n < -999'999'999'999) return std::nullopt;
+  if (locale.zeroDigit() != QLatin1String("0") || locale.negativeSign() != QLatin1String("-")) return std::nullopt;
+  qint64 unit = 1;
+  for (int i = 0; i < scale; ++i) unit *= 10;
+  const qint64 whole = (n < 0 ? -n : n) / unit;
+  qint64 fraction = (n < 0 ? -n : n) % unit;
+  QString text = n < 0 ? QStringLiteral("-") : QString();
+  text += QString::number(whole);
+  if (fraction == 0) return text;
+  int digits = scale;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --digits;
+  }
+  text += locale.decimalPoint();
+  text += QString::number(fraction).rightJustified(digits, u'0');
+  return text;
+}
+
+void appendDate(QString& text, qint64 seconds) {
+  const QDate day = enc::secondsToDate(seconds);
+  if (day.year() < 1000 || day.year() > 9999) {
+    text += enc::secondsToDateText(seconds);
+    return;
+  }
+  const int parts[] = {day.year(), day.month(), day.day()};
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) text += u'-';
+    text += QString::number(parts[i]).rightJustified(i == 0 ? 4 : 2, u'0');
+  }
+}
+}  // namespace
+
+QString SalesModel::rowText(int row) const {
+  const store::SaleRecord& r = sales_[static_cast<size_t>(row)];
+  const QLocale locale;
+  const std::optional<QString> amount = scaledText(r.amount, 2, locale);
+  const std::optional<QString> quantity = scaledText(r.quantity, 3, locale);
+  const std::optional<QString> total = scaledText(r.totalGrosz, 2, locale);
+  QString text;
+  text.reserve(96);
+  text += QString::number(r.id);
+  text += u'\t';
+  appendDate(text, r.date);
+  text += u'\t';
+  text += amount ? *amount : cellText(row, ColAmount);
+  text += u'\t';
+  text += quantity ? *quantity : cellText(row, ColQuantity);
+  text += u'\t';
+  text += total ? *total : cellText(row, ColTotal);
+  text += u'\t';
+  for (int c = ColTax; c < ColumnCount; ++c) {
+    text += cellText(row, c);
+    text += u'\t';
+  }
+  return text;
 }
 
 SalesModel::SalesModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -78,7 +144,22 @@ QVariant SalesModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount) return QVariant();
   if (role == Qt::DisplayRole) return cellText(index.row(), index.column());
   if (role == Qt::CheckStateRole && index.column() == ColId) return isTicked(index.row()) ? Qt::Checked : Qt::Unchecked;
+  if (role == kSortKeyRole) return sortKey(index.row(), index.column());
   return QVariant();
+}
+
+QVariant SalesModel::sortKey(int row, int column) const {
+  const store::SaleRecord& r = sales_[static_cast<size_t>(row)];
+  switch (column) {
+    case ColId: return r.id;
+    case ColDate: return r.date;
+    case ColAmount: return r.amount;
+    case ColQuantity: return r.quantity;
+    case ColTotal: return r.totalGrosz;
+    case ColNip: return r.nip;
+    case ColDoc: return r.hasDoc ? r.docId : qint64{-1};
+    default: return cellText(row, column);
+  }
 }
 
 bool SalesModel::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -4,11 +4,12 @@
 #include <QString>
 #include <vector>
 
+#include "controls/list_tools.h"
 #include "store/sales_store.h"
 
 // The rows of the sales list. Cells are texted on demand, so a hundred thousand sales cost
 // little memory; the texts are the ones the sum and the document handlers read back.
-class SalesModel : public QAbstractTableModel {
+class SalesModel : public QAbstractTableModel, public RowTextSource {
   Q_OBJECT
  public:
   enum Column { ColId, ColDate, ColAmount, ColQuantity, ColTotal, ColTax, ColProduct, ColNip, ColDoc, ColumnCount };
@@ -24,8 +25,13 @@ class SalesModel : public QAbstractTableModel {
   QString cellText(int row, int column) const;
   // The sum of the listed sales' whole grosz, exact for any count.
   enc::GroszSum totalGrosz() const;
+  // One row's whole grosz, as totalGrosz counts it.
+  qint64 rowGrosz(int row) const { return sales_[static_cast<size_t>(row)].totalGrosz; }
   bool isTicked(int row) const { return checked_[static_cast<size_t>(row)]; }
   void setTicked(int row, bool checked);
+
+  // Every cell's text of the row, each followed by a tab, without going cell by cell.
+  QString rowText(int row) const override;
 
   static QString columnCaption(int column);
   static int designWidth(int column);
@@ -38,6 +44,9 @@ class SalesModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  private:
+  // What the list sorts the cell by: the stored number, or the text.
+  QVariant sortKey(int row, int column) const;
+
   store::SaleList sales_;
   std::vector<bool> checked_;
 };

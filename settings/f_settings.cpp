@@ -12,6 +12,7 @@
 #include "base/glyphs.h"
 #include "base/guard.h"
 #include "controls/VYR.CheckBox.h"
+#include "controls/confirmation_label.h"
 #include "controls/flat_button.h"
 #include "controls/frame_parts.h"
 #include "controls/scaling.h"
@@ -113,6 +114,10 @@ void Tfrm_Settings::buildControls() {
                          QStringLiteral("Po zmianie ustawień zamknij i uruchom ponownie program"), ui.Page1);
   ui.Label4->move(dp(30), dp(322));
   ui.Label4->adjustSize();
+  settingsApplied_ = new ConfirmationLabel(QStringLiteral("Lbl_SettingsApplied"), ui.Page1);
+  settingsApplied_->setWordWrap(false);
+  settingsApplied_->setGeometry(ui.Button2->geometry().right() + dp(20), ui.Button2->y(), dp(600),
+                                ui.Button2->height());
 
   buildBackupsPage();
   connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
@@ -140,8 +145,10 @@ void Tfrm_Settings::InitSettings() {
 }
 
 void Tfrm_Settings::Button2Click() {
+  settingsApplied_->dismiss();
   WriteSetting(onOff(ui.CheckBox2), QStringLiteral("Modules_Donation"));
   WriteSetting(onOff(ui.CheckBox1), QStringLiteral("Modules_Sale"));
+  settingsApplied_->confirm(QStringLiteral("Zapisano ustawienia modułów."));
 }
 
 void Tfrm_Settings::BCButtonFocus5Click() {

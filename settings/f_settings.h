@@ -9,6 +9,7 @@ class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
 class QTreeView;
+class ConfirmationLabel;
 class FlatButton;
 class TVYRCheckbox;
 
@@ -66,5 +67,6 @@ class Tfrm_Settings : public QWidget {
   QStandardItemModel* backupsModel_ = nullptr;
   QPushButton* backupNowButton_ = nullptr;
   QPushButton* restoreButton_ = nullptr;
+  ConfirmationLabel* settingsApplied_ = nullptr;
   QStringList backupPaths_;  // the listed copies, row by row
 };

@@ -60,6 +60,8 @@ class DataFolderTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
     qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+    // The window's remembered size and place too: each test starts as a first start.
+    qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
     AppDataDir.clear();
     DatabaseFile.clear();
   }

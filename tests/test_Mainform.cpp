@@ -3,6 +3,8 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -15,9 +17,12 @@
 #include "app/Mainform.h"
 #include "app/frameless.h"
 #include "base/app_paths.h"
+#include "base/desktop.h"
 #include "base/glyphs.h"
+#include "buildinfo.h"
 #include "controls/VYR.CheckBox.h"
 #include "controls/flat_button.h"
+#include "controls/scaling.h"
 #include "donations/frm_donations.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
@@ -143,13 +148,201 @@ TEST_F(MainformTest, DoubleClickOnTheBareTitleBarMaximisesAndRestores) {
   EXPECT_TRUE(form->isMaximised());
   EXPECT_TRUE(SameImage(form->ui.bMaximize->glyph(), glyphs::ImageList1(3)));
 
-  // The caption button is not the bare title bar.
-  QTest::mouseDClick(form->ui.b_AppTitle, Qt::LeftButton);
-  EXPECT_TRUE(form->isMaximised());
-
   QTest::mouseClick(form->ui.bMaximize, Qt::LeftButton);
   EXPECT_FALSE(form->isMaximised());
   EXPECT_TRUE(SameImage(form->ui.bMaximize->glyph(), glyphs::ImageList1(2)));
+
+  // The program's name is part of the bar.
+  doubleClick(form->ui.b_AppTitle);
+  EXPECT_TRUE(form->isMaximised());
+  doubleClick(form->ui.b_AppTitle);
+  EXPECT_FALSE(form->isMaximised());
+}
+
+// Dragging by the program's name moves the window with the pointer (there is no system move on
+// the offscreen platform: the window's own move).
+TEST_F(MainformTest, DraggingByTheNameMovesTheWindowWithThePointer) {
+  auto form = Start();
+  form->move(100, 100);
+  const QPoint start = form->pos();
+  QWindow* window = form->windowHandle();
+  const QPoint at = form->ui.b_AppTitle->mapTo(form.get(), QPoint(40, form->ui.b_AppTitle->height() / 2));
+  QTest::mousePress(window, Qt::LeftButton, {}, at);
+  QTest::mouseMove(window, at + QPoint(100, 50));
+  EXPECT_EQ(form->pos(), start + QPoint(100, 50));
+  // The bar moved with the window: the pointer is over the same point of it, and goes on from there.
+  QTest::mouseMove(window, at + QPoint(-30, 0));
+  EXPECT_EQ(form->pos(), start + QPoint(70, 50));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  QTest::mouseMove(window, at + QPoint(20, 20));
+  EXPECT_EQ(form->pos(), start + QPoint(70, 50));
+  EXPECT_FALSE(form->isMaximised());
+}
+
+// "quillmoor.pl" opens once on a single click and once on a double click, which does not maximise.
+TEST_F(MainformTest, TheSiteLinkOpensOnceAndTakesNoPartInADoubleClick) {
+  QList<QUrl> opened;
+  const desktop::Opener previous = desktop::setOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  auto form = Start();
+  doubleClick(form->ui.b_AppUrl);
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_FALSE(form->isMaximised());
+  QTest::mouseClick(form->ui.b_AppUrl, Qt::LeftButton);
+  EXPECT_EQ(opened.size(), 2);
+  desktop::setOpener(previous);
+  EXPECT_EQ(opened.value(0), QUrl(QString::fromUtf8(buildinfo::kMakerUrl)));
+}
+
+// The resize band lies over the controls at the window's edges; a press on one of them is the
+// control's. Elsewhere the band still resizes.
+TEST_F(MainformTest, TheResizeBandLeavesAPressOnAControlToTheControl) {
+  auto form = Start();
+  form->BCButtonFocus3Click();
+  ASSERT_TRUE(form->SaleFrame);
+  form->setGeometry(50, 50, 620, 330);  // smaller than the frame: the client area scrolls
+  QWindow* window = form->windowHandle();
+  QScrollBar* bar = form->ui.ScrollBox1->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QRect barRect(bar->mapTo(form.get(), QPoint(0, 0)), bar->size());
+  ASSERT_GE(barRect.right(), form->width() - 10) << "the bar lies in the band";
+
+  // The arrow at the bottom of the bar, inside the band along the right edge.
+  const QPoint arrow(form->width() - 3, barRect.bottom() - 4);
+  ASSERT_EQ(resizeHitTest(form->mapToGlobal(arrow), form->frameGeometry(), hit::kClient), hit::kRight);
+  EXPECT_TRUE(interactiveChildAt(form.get(), form->mapToGlobal(arrow)));
+  const QRect before = form->geometry();
+  const int value = bar->value();
+  QTest::mousePress(window, Qt::LeftButton, {}, arrow);
+  QTest::mouseMove(window, arrow + QPoint(2, 0));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, arrow + QPoint(2, 0));
+  EXPECT_EQ(form->geometry(), before);
+  EXPECT_GT(bar->value(), value);
+
+  // The close button reaches the top and right edges: a press there closes, nothing resizes.
+  QSignalSpy closing(form->ui.BCButtonFocus6, &QAbstractButton::clicked);
+  const QPoint corner(form->width() - 12, 3);  // inside the rounded corner's mask
+  EXPECT_TRUE(interactiveChildAt(form.get(), form->mapToGlobal(corner)));
+
+  // The bare bar's top edge still resizes (by hand here: the offscreen platform has no system
+  // resize).
+  const QPoint bare(form->ui.b_AppTitle->geometry().right() + 20, 2);
+  ASSERT_EQ(form->childAt(bare), form->ui.panel_Top);
+  EXPECT_FALSE(interactiveChildAt(form.get(), form->mapToGlobal(bare)));
+  QTest::mousePress(window, Qt::LeftButton, {}, bare);
+  QTest::mouseMove(window, bare + QPoint(0, -20));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, bare);  // the edge followed the pointer
+  EXPECT_EQ(form->geometry(), before.adjusted(0, -20, 0, 0));
+
+  QTest::mouseClick(window, Qt::LeftButton, {}, corner);
+  EXPECT_EQ(closing.count(), 1);
+  EXPECT_FALSE(form->isVisible());
+}
+
+// Alt+1…3 open the modules in their order; the open module's button looks pressed.
+TEST_F(MainformTest, ModuleKeysOpenTheModulesAndTheOpenOneIsMarked) {
+  auto form = Start();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  FlatButton* buttons[] = {form->ui.BCButtonFocus3, form->ui.BCButtonFocus5, form->ui.BCButtonFocus7};
+  for (FlatButton* b : buttons) EXPECT_FALSE(b->isCurrent());
+  const Qt::Key keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3};
+  for (int i : {1, 0, 2, 1}) {
+    SCOPED_TRACE(i);
+    QTest::keyClick(form.get(), keys[i], Qt::AltModifier);
+    QTRY_VERIFY((i == 0 && form->SaleFrame) || (i == 1 && form->DonationsFrame) || (i == 2 && form->SettingsFrame));
+    for (int b = 0; b < 3; ++b) EXPECT_EQ(buttons[b]->isCurrent(), b == i) << b;
+  }
+  EXPECT_EQ(form->ui.BCButtonFocus3->toolTip(), "Alt+1");
+  QTest::mouseClick(form->ui.BCButtonFocus7, Qt::LeftButton);
+  EXPECT_TRUE(form->ui.BCButtonFocus7->isCurrent());
+  EXPECT_FALSE(form->ui.BCButtonFocus5->isCurrent());
+  EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
+}
+
+// The first size: room for the largest frame where the screen has it, else the usual size.
+TEST_F(MainformTest, TheFirstSizeHoldsTheLargestFrameWhereTheScreenHasRoom) {
+  auto form = Start();
+  const QSize usual(dp(1130), dp(688));
+  const QSize roomy = form->firstWindowSize(QSize(1920, 1040));
+  EXPECT_GE(roomy.width(), form->ui.Panel1->width() + dp(1154));
+  EXPECT_GE(roomy.height(), form->ui.panel_Top->height() + dp(752));
+  EXPECT_EQ(form->firstWindowSize(roomy), roomy);
+  EXPECT_EQ(form->firstWindowSize(roomy - QSize(1, 0)), usual);
+  EXPECT_EQ(form->firstWindowSize(QSize(1024, 500)), usual);
+  EXPECT_EQ(form->firstWindowSize(QSize(640, 400)), usual);
+
+  // On this screen the start took the size its work area allows, centred.
+  const QRect work = form->screen()->availableGeometry();
+  EXPECT_EQ(form->size(), form->firstWindowSize(work.size()));
+  EXPECT_LE(qAbs(form->geometry().center().x() - work.center().x()), 1);
+  EXPECT_LE(qAbs(form->geometry().center().y() - work.center().y()), 1);
+
+  // At the roomy size no module's page scrolls.
+  form->resize(roomy);
+  for (auto open :
+       {&Tf_AppForm::BCButtonFocus3Click, &Tf_AppForm::BCButtonFocus5Click, &Tf_AppForm::BCButtonFocus7Click}) {
+    (form.get()->*open)();
+    QWidget* frame = form->ui.ScrollBox1->widget();
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->ui.ScrollBox1->horizontalScrollBar()->isVisible()) << frame->objectName().toStdString();
+    EXPECT_FALSE(form->ui.ScrollBox1->verticalScrollBar()->isVisible()) << frame->objectName().toStdString();
+  }
+}
+
+// Size, place and the maximised state come back at the next start, from a settings file in the
+// user's configuration folder.
+TEST_F(MainformTest, TheWindowComesBackAsItWasLeft) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  const QRect left(30, 40, 700, 480);
+  {
+    auto form = Start();
+    EXPECT_TRUE(Tf_AppForm::settingsFile().startsWith(config.path() + "/"));
+    form->setGeometry(left);
+    form->close();
+  }
+  EXPECT_TRUE(QFileInfo::exists(Tf_AppForm::settingsFile()));
+  {
+    auto form = Start();
+    EXPECT_EQ(form->geometry(), left);
+    EXPECT_FALSE(form->isMaximised());
+    QTest::mouseClick(form->ui.bMaximize, Qt::LeftButton);
+    ASSERT_TRUE(form->isMaximised());
+    form->close();
+  }
+  {
+    auto form = Start();
+    EXPECT_TRUE(form->isMaximised());
+    EXPECT_TRUE(SameImage(form->ui.bMaximize->glyph(), glyphs::ImageList1(3)));
+    EXPECT_EQ(form->ui.bMaximize->toolTip(), "Przywróć");
+    QTest::mouseClick(form->ui.bMaximize, Qt::LeftButton);
+    EXPECT_FALSE(form->isMaximised());
+    EXPECT_EQ(form->geometry(), left);
+  }
+}
+
+// A place no screen shows any more (a monitor taken away) is not restored: the window opens as on
+// a first start.
+TEST_F(MainformTest, APlaceNoScreenShowsIsNotRestored) {
+  QRect first;
+  {
+    auto form = Start();
+    first = form->geometry();
+  }
+  for (const QRect& gone : {QRect(5000, 40, 700, 480), QRect(-2000, -1500, 700, 480), QRect(30, -470, 700, 480)}) {
+    {
+      QSettings settings(Tf_AppForm::settingsFile(), QSettings::IniFormat);
+      settings.setValue("MainWindow/geometry", gone);
+      settings.setValue("MainWindow/maximized", true);
+    }
+    auto form = Start();
+    EXPECT_EQ(form->geometry(), first) << gone.x() << "," << gone.y();
+    EXPECT_FALSE(form->isMaximised());
+  }
 }
 
 TEST_F(MainformTest, CloseButtonClosesTheWindow) {
@@ -236,7 +429,7 @@ TEST_F(MainformTest, ClosingWhileAPdfIsMadeStopsTheConverterThenCloses) {
   const int document = AddSaleDocument("Firma\r\n", enc::dateToSeconds(QDate(2025, 4, 2)));
   SetSaleDocument(1, document);
   frame->LoadSales();
-  frame->ui.ListView2->selectionModel()->select(frame->sales()->index(0, 0),
+  frame->ui.ListView2->selectionModel()->select(frame->ui.ListView2->model()->index(0, 0),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QTemporaryDir scripts;
   const QString saved = pdfConverterProgram;
@@ -295,3 +488,28 @@ TEST_F(MainformTest, ADamagedFileIsReplacedFromTheBackupsPage) {
   EXPECT_TRUE(kept);
   EXPECT_TRUE(QFileInfo::exists(copy));
 }
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// Closing the window while a viewer is being started waits for the opener's verdict, then closes.
+TEST_F(MainformTest, ClosingWhileAViewerIsStartedClosesWhenTheOpenerHasAnswered) {
+  QTemporaryDir bin;
+  writeConverterScript(bin.path(), "sleep 1; exit 1", "xdg-open");
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", (bin.path() + ":" + QString::fromUtf8(path)).toUtf8());
+  const desktop::Opener previous = desktop::setOpener({});
+  auto form = Start();
+  const QString file = HomePath() + "/dokument.pdf";
+  bool stillOpenWhileWaiting = false;
+  QTimer::singleShot(300, [&] {
+    form->close();
+    stillOpenWhileWaiting = form->isVisible() && desktop::waiting();
+  });
+  recorder_.messages.clear();
+  EXPECT_FALSE(desktop::openFile(file));
+  qputenv("PATH", path);
+  desktop::setOpener(previous);
+  EXPECT_TRUE(stillOpenWhileWaiting);
+  EXPECT_EQ(recorder_.messages, QStringList({"Zapisano plik " + file + ", ale nie udało się go otworzyć."}));
+  QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 2000);
+}
+#endif

@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "controls/VYR.DarkMode.h"
 
@@ -162,4 +164,51 @@ TEST(DarkComboItems, EveryItemWhiteOnDarkSelectedOrNot) {
   // One fixed height for every item.
   EXPECT_EQ(combo.itemDelegate()->sizeHint(option, combo.model()->index(0, 0)).height(),
             combo.itemDelegate()->sizeHint(option, combo.model()->index(1, 0)).height());
+}
+
+// The tick boxes of a dark list: a light frame around a dark box, a light tick inside when ticked.
+TEST(DarkListTickBoxes, FramedAndTickedVisiblyOnTheDarkList) {
+  std::unique_ptr<QStyle> style(createDarkStyle());
+  QStandardItemModel model(2, 2);
+  for (int row = 0; row < 2; ++row) {
+    auto* item = new QStandardItem();
+    item->setCheckable(true);
+    item->setCheckState(row == 1 ? Qt::Checked : Qt::Unchecked);
+    model.setItem(row, 0, item);
+  }
+  QWidget form;
+  form.resize(300, 200);
+  auto* list = new QTreeView(&form);
+  list->setRootIsDecorated(false);
+  list->setStyle(style.get());
+  list->setModel(&model);
+  list->setGeometry(form.rect());
+  ApplyDarkStyle(&form);
+  form.show();
+  const QImage shot = list->viewport()->grab().toImage();
+
+  int interiorInk[2] = {0, 0};
+  for (int row = 0; row < 2; ++row) {
+    // Only the box draws in the empty first cell; find its light pixels.
+    const qreal ratio = shot.devicePixelRatio();
+    const QRectF logical = list->visualRect(model.index(row, 0));
+    const QRect cell =
+        QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect().intersected(shot.rect());
+    QRect light;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (shot.pixelColor(x, y).lightness() > 150) light |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(light.isEmpty()) << "row " << row;
+    EXPECT_GE(light.width(), 10) << "row " << row;
+    EXPECT_LE(std::abs(light.width() - light.height()), 1) << "row " << row;
+    // Inside the frame: the dark box, or the tick.
+    const int frame = qRound(3 * ratio);
+    const QRect inside = light.adjusted(frame, frame, -frame, -frame);
+    EXPECT_LT(shot.pixelColor(inside.topLeft()).lightness(), 80) << "row " << row;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x)
+        if (shot.pixelColor(x, y).lightness() > 150) ++interiorInk[row];
+  }
+  EXPECT_EQ(interiorInk[0], 0);
+  EXPECT_GT(interiorInk[1], 10);
 }

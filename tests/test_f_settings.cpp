@@ -36,6 +36,7 @@ class SettingsTest : public DialogsTest {
     return box;
   }
   void Apply() { QTest::mouseClick(frame_->findChild<QPushButton*>("Button2"), Qt::LeftButton); }
+  QLabel* Applied() { return frame_->findChild<QLabel*>("Lbl_SettingsApplied"); }
 
   std::unique_ptr<Tfrm_Settings> frame_;
 };
@@ -90,11 +91,18 @@ TEST_F(SettingsTest, FreshFileShowsTheTwoWorkingSwitchesOnAndApplyRewritesThem) 
   EXPECT_EQ(frame_->findChild<QGroupBox*>("GroupBox1")->title(), "Moduły");
   EXPECT_EQ(frame_->findChild<QLabel*>("Label4")->text(), "Po zmianie ustawień zamknij i uruchom ponownie program");
 
+  ASSERT_NE(Applied(), nullptr);
+  EXPECT_FALSE(Applied()->isVisible());
   Apply();
   EXPECT_EQ(ReadSetting("Modules_Sale"), "1");
   EXPECT_EQ(ReadSetting("Modules_Donation"), "1");
   EXPECT_TRUE(recorder_.messages.isEmpty());
   EXPECT_TRUE(recorder_.errors.isEmpty());
+  // Said in the page, beside the button, whole.
+  EXPECT_TRUE(Applied()->isVisible());
+  EXPECT_EQ(Applied()->text(), "Zapisano ustawienia modułów.");
+  EXPECT_GE(Applied()->width(), Applied()->sizeHint().width());
+  EXPECT_FALSE(Applied()->geometry().intersects(frame_->ui.Button2->geometry()));
 }
 
 TEST_F(SettingsTest, AnyStoredValueButOneShowsOffAndIsReplacedOnApply) {
@@ -114,17 +122,21 @@ TEST_F(SettingsTest, AnyStoredValueButOneShowsOffAndIsReplacedOnApply) {
 
 TEST_F(SettingsTest, DonationIsWrittenFirstAndStaysWhenTheSecondWriteFails) {
   CreateFreshDatabase();
+  Open();
+  Apply();
+  ASSERT_TRUE(Applied()->isVisible());
   DbQuery->setSql(
       "CREATE TRIGGER no_sale BEFORE UPDATE ON Settings WHEN NEW.Name = 'Modules_Sale' "
       "BEGIN SELECT RAISE(ABORT, 'zablokowane'); END;");
   DbQuery->exec();
   DbTransaction->commit();
-  Open();
   QTest::mouseClick(Switch("CheckBox2"), Qt::LeftButton);
   QTest::mouseClick(Switch("CheckBox1"), Qt::LeftButton);
   Apply();
   ASSERT_EQ(recorder_.errors.size(), 1);
   EXPECT_TRUE(recorder_.errors[0].contains("zablokowane")) << recorder_.errors[0].toStdString();
+  // A write that failed is not confirmed, and the earlier confirmation no longer stands.
+  EXPECT_FALSE(Applied()->isVisible());
   DbConnection->close();
   EXPECT_EQ(ReadSetting("Modules_Donation"), "0");
   EXPECT_EQ(ReadSetting("Modules_Sale"), "1");

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeView>
@@ -73,7 +74,7 @@ TEST_F(SaleBuyersTest, AChosenBuyerFillsTheFieldAndGoesOnTheDocument) {
   Tick("Cukier");
   Assign();
   EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
-  // The same NIP on both sides: only the specified question.
+  // The same NIP on both sides: only the usual question.
   EXPECT_EQ(recorder_.questions, QStringList{"Sprawdź poprawność danych. Czy chcesz kontynować?"});
   const std::optional<store::SaleDocumentHeader> document = ReadSaleDocument(1);
   ASSERT_TRUE(document.has_value());
@@ -232,7 +233,8 @@ TEST_F(SaleBuyersTest, TheSellersAccountIsCheckedBeforeItIsStored) {
   Click("Button3");
   ASSERT_EQ(recorder_.messages.size(), 1);
   EXPECT_TRUE(recorder_.messages[0].startsWith("Numer rachunku bankowego jest niepoprawny."));
-  // Nothing of the page was stored.
+  // Nothing of the page was stored, and no confirmation says otherwise.
+  EXPECT_FALSE(W<QLabel>("Lbl_SellerSaved")->isVisible());
   EXPECT_EQ(ReadSetting("Bank_Account"), "");
   EXPECT_NE(ReadSetting("Seller"), "Nowy sprzedawca\r\n");
 
@@ -241,6 +243,8 @@ TEST_F(SaleBuyersTest, TheSellersAccountIsCheckedBeforeItIsStored) {
   EXPECT_EQ(recorder_.messages.size(), 1);
   EXPECT_EQ(ReadSetting("Bank_Account"), "61109010140000071219812874");
   EXPECT_EQ(ReadSetting("Seller"), "Nowy sprzedawca\r\n");
+  EXPECT_TRUE(W<QLabel>("Lbl_SellerSaved")->isVisible());
+  EXPECT_EQ(W<QLabel>("Lbl_SellerSaved")->text(), "Zapisano dane sprzedawcy.");
   account->clear();
   frame_->BCButtonFocus10Click();
   EXPECT_EQ(account->text(), "61 1090 1014 0000 0712 1981 2874");

@@ -52,7 +52,8 @@ class SaleCorrectionFrameTest : public FrameTest<TFrame_Sale> {
     return -1;
   }
   void Select(const QString& id) {
-    frame_->ui.ListView2->selectionModel()->select(Model()->index(RowOf(id), 0),
+    // The list shows the model's order until a header is clicked.
+    frame_->ui.ListView2->selectionModel()->select(frame_->ui.ListView2->model()->index(RowOf(id), 0),
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   void Assign(const QString& id) {

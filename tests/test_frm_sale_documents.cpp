@@ -59,7 +59,8 @@ class SaleDocumentFrameTest : public DialogsTest {
     QTest::mouseClick(frame_->ui.Button4, Qt::LeftButton);
   }
   void Select(const QString& id) {
-    frame_->ui.ListView2->selectionModel()->select(Model()->index(RowOf(id), 0),
+    // The list shows the model's order until a header is clicked.
+    frame_->ui.ListView2->selectionModel()->select(frame_->ui.ListView2->model()->index(RowOf(id), 0),
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
 

@@ -74,6 +74,8 @@ class SaleImportFrameTest : public FrameTest<TFrame_Sale> {
     ASSERT_GE(index, 0) << combo << " " << text.toStdString();
     box->setCurrentIndex(index);
   }
+  // Thousands are grouped with no-break spaces.
+  static QString Spaced(QString text) { return text.replace(QChar(0x00A0), u' '); }
   static int SaleCount() { return static_cast<int>(store::allSales().size()); }
 
   QTemporaryDir folder_;
@@ -88,10 +90,10 @@ TEST_F(SaleImportFrameTest, ImportButtonOpensThePageWithItsControls) {
   EXPECT_EQ(W<QAbstractButton>("Button_ImportBrowse")->text(), "Wybierz…");
   EXPECT_EQ(W<QAbstractButton>("Button_ImportLoad")->text(), "Wczytaj");
   EXPECT_EQ(W<QAbstractButton>("Button_ImportRun")->text(), "Importuj");
-  for (const char* name : {"Edit_ImportFile", "Cmb_ImportEncoding", "Cmb_ImportSeparator", "Cmb_ImportDecimal",
-                           "Cmb_ImportDateFormat", "Cmb_ImportCol_Date", "Cmb_ImportCol_Product",
-                           "Cmb_ImportCol_Quantity", "Cmb_ImportCol_Price", "Cmb_ImportCol_Total",
-                           "Cmb_ImportCol_Unit", "Cmb_ImportCol_Nip", "ListImportPreview"})
+  for (const char* name :
+       {"Edit_ImportFile", "Cmb_ImportEncoding", "Cmb_ImportSeparator", "Cmb_ImportDecimal", "Cmb_ImportDateFormat",
+        "Cmb_ImportCol_Date", "Cmb_ImportCol_Product", "Cmb_ImportCol_Quantity", "Cmb_ImportCol_Price",
+        "Cmb_ImportCol_Total", "Cmb_ImportCol_Unit", "Cmb_ImportCol_Nip", "ListImportPreview"})
     EXPECT_TRUE(W<QWidget>(name)->isVisible()) << name;
 }
 
@@ -116,8 +118,8 @@ TEST_F(SaleImportFrameTest, LoadingShowsTheDetectedFormatAndThePreview) {
   EXPECT_EQ(Column(1), (QStringList{"Zażółć gęślą", "Kawa", "Herbata", "Cukier", "Cukier"}));
   EXPECT_EQ(Column(3), (QStringList{"12,5", "10", "5", "3", "3"}));
   EXPECT_EQ(Column(5), (QStringList{"Sztuka", "Sztuka", "Sztuka", "Sztuka", "Sztuka"}));
-  EXPECT_EQ(States(), (QStringList{"OK", "Uwaga: NIP", "Błąd: „31-02-2026” nie jest datą w formacie DD-MM-RRRR.",
-                                   "OK", "OK"}));
+  EXPECT_EQ(States(),
+            (QStringList{"OK", "Uwaga: NIP", "Błąd: „31-02-2026” nie jest datą w formacie DD-MM-RRRR.", "OK", "OK"}));
 
   // Read as UTF-8 the letters are lost; Windows-1250 again gives them back.
   Choose("Cmb_ImportEncoding", "UTF-8");
@@ -136,8 +138,9 @@ TEST_F(SaleImportFrameTest, LoadingShowsTheDetectedFormatAndThePreview) {
 TEST_F(SaleImportFrameTest, ImportStoresOkAndTickedRowsOnceAndReportsTheLimit) {
   // The current quarter (limit 10 813,50 zł) is near its limit before the import.
   store::recordSale({enc::dateToSeconds({2026, 10, 1}), 1'080'000, 1000, 0, 0, "Rower", "Sztuka"});
-  frame_->LoadSales();
-  const QString limitBefore = W<QLabel>("Lbl_LimitStatus")->text();
+  frame_->Button1Click();  // refused for its empty product, but shows the limit line as it was
+  EXPECT_EQ(Spaced(W<QLabel>("Lbl_LimitStatus")->text()), "Bieżący kwartał: 10 800,00 zł z 10 813,50 zł (99 %)");
+  recorder_.messages.clear();
   Load(WriteFile("sklep.csv", kShopFile));
   Tick(1);
   Click("Button_ImportRun");
@@ -145,8 +148,7 @@ TEST_F(SaleImportFrameTest, ImportStoresOkAndTickedRowsOnceAndReportsTheLimit) {
             QStringList{"Zaimportowano 4 sprzedaży, pominięto 1. Przekroczono limit w okresie 2026 Q4."});
   EXPECT_EQ(SaleCount(), 5);
   EXPECT_EQ(frame_->sales()->rowCount(), 5);
-  EXPECT_NE(W<QLabel>("Lbl_LimitStatus")->text(), limitBefore);
-  EXPECT_EQ(W<QLabel>("Lbl_LimitStatus")->text(), "Bieżący kwartał: 10 841,00 zł z 10 813,50 zł (100 %)");
+  EXPECT_EQ(Spaced(W<QLabel>("Lbl_LimitStatus")->text()), "Bieżący kwartał: 10 841,00 zł z 10 813,50 zł (100 %)");
   EXPECT_EQ(States(), (QStringList{"Duplikat", "Duplikat", "Błąd: „31-02-2026” nie jest datą w formacie DD-MM-RRRR.",
                                    "Duplikat", "Duplikat"}));
 
@@ -193,18 +195,4 @@ TEST_F(SaleImportFrameTest, BrowsePutsTheChosenPathIntoTheField) {
   Click("Button_ImportBrowse");
   EXPECT_EQ(recorder_.dialogCount, 1);
   EXPECT_EQ(W<QLineEdit>("Edit_ImportFile")->text(), path);
-}
-
-#include "controls/VYR.DarkMode.h"
-TEST_F(SaleImportFrameTest, ZzScreenshot) {
-  store::recordSale({enc::dateToSeconds({2026, 10, 1}), 1'080'000, 1000, 0, 0, "Rower", "Sztuka"});
-  frame_->LoadSales();
-  ApplyDarkStyle(frame_.get());
-  Load(WriteFile("sklep.csv", kShopFile));
-  Tick(1);
-  QApplication::processEvents();
-  frame_->grab().save(qEnvironmentVariable("SHOT", "/tmp/import.png"));
-  frame_->resize(900, 560);
-  QApplication::processEvents();
-  frame_->grab().save("/tmp/import_small.png");
 }

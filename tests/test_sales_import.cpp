@@ -44,8 +44,9 @@ class SalesImportTest : public DataFolderTest {
   // Every stored sale's columns as one text each, in the order they were stored.
   static QStringList StoredRows() {
     QSqlQuery q(DbConnection->database());
-    EXPECT_TRUE(q.exec("SELECT Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID FROM sale "
-                       "ORDER BY id"));
+    EXPECT_TRUE(
+        q.exec("SELECT Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID FROM sale "
+               "ORDER BY id"));
     QStringList rows;
     while (q.next()) {
       QStringList fields;
@@ -103,8 +104,7 @@ TEST_F(SalesImportTest, FilesOfEveryShapeReadAsTheSalesTheyHold) {
        u',',
        DecimalSign::Dot,
        DateFormat::DayMonthYearDots,
-       {{{2026, 12, 14}, "Coffee", 199, 3000, 0, "pcs", "OK"},
-        {{2027, 2, 1}, "Tea", 123450, 1000, 0, "Sztuka", "OK"}}},
+       {{{2026, 12, 14}, "Coffee", 199, 3000, 0, "pcs", "OK"}, {{2027, 2, 1}, "Tea", 123450, 1000, 0, "Sztuka", "OK"}}},
       {"Windows-1250 with Polish letters, tabs, dashed dates, \"Data sprzedaży\", \"Nazwa\", \"Kwota\"",
        "Data sprzeda\xBFy\tNazwa\tIlo\x9C\xE6\tKwota\tJednostka\r\n"
        "14-12-2026\tZa\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\t2,5\t12,40\tMetr\r\n"
@@ -192,13 +192,20 @@ TEST_F(SalesImportTest, NumbersAndDatesReadOnlyInTheChosenFormat) {
     DecimalSign decimal;
     std::optional<double> value;
   } numbers[] = {
-      {"12,50", DecimalSign::Comma, 12.5},       {"1 234,56", DecimalSign::Comma, 1234.56},
-      {"1.234,56", DecimalSign::Comma, 1234.56}, {"1.234.567", DecimalSign::Comma, 1234567},
-      {"1,234", DecimalSign::Comma, 1.234},      {"1,234", DecimalSign::Dot, 1234},
-      {"1,234.56", DecimalSign::Dot, 1234.56},   {"12,50 zł", DecimalSign::Comma, 12.5},
-      {"PLN 12.50", DecimalSign::Dot, 12.5},     {"-5,00", DecimalSign::Comma, -5},
-      {"12.50", DecimalSign::Comma, {}},         {"1.234,56", DecimalSign::Dot, {}},
-      {"12,5,0", DecimalSign::Comma, {}},        {"12a", DecimalSign::Comma, {}},
+      {"12,50", DecimalSign::Comma, 12.5},
+      {"1 234,56", DecimalSign::Comma, 1234.56},
+      {"1.234,56", DecimalSign::Comma, 1234.56},
+      {"1.234.567", DecimalSign::Comma, 1234567},
+      {"1,234", DecimalSign::Comma, 1.234},
+      {"1,234", DecimalSign::Dot, 1234},
+      {"1,234.56", DecimalSign::Dot, 1234.56},
+      {"12,50 zł", DecimalSign::Comma, 12.5},
+      {"PLN 12.50", DecimalSign::Dot, 12.5},
+      {"-5,00", DecimalSign::Comma, -5},
+      {"12.50", DecimalSign::Comma, {}},
+      {"1.234,56", DecimalSign::Dot, {}},
+      {"12,5,0", DecimalSign::Comma, {}},
+      {"12a", DecimalSign::Comma, {}},
       {"", DecimalSign::Comma, {}},
   };
   for (const auto& n : numbers) {
@@ -239,7 +246,10 @@ TEST_F(SalesImportTest, Windows1250TableGivesPolishLetters) {
   // Valid UTF-8 stays UTF-8 even without its mark; a lone Windows-1250 letter is not UTF-8.
   EXPECT_EQ(csvimport::detectEncoding("Ilość"), Encoding::Utf8);
   EXPECT_EQ(csvimport::detectEncoding("Ilo\x9C\xE6"), Encoding::Windows1250);
-  EXPECT_EQ(csvimport::decodeText("\xEF\xBB\xBF" "Data", Encoding::Utf8), QStringLiteral("Data"));
+  EXPECT_EQ(csvimport::decodeText("\xEF\xBB\xBF"
+                                  "Data",
+                                  Encoding::Utf8),
+            QStringLiteral("Data"));
 }
 
 // RFC 4180 at its edges: empty fields, a quote that is never closed, text after a closing quote.
@@ -315,8 +325,9 @@ TEST_F(SalesImportTest, RowsThatDodajWouldRefuseSayWhy) {
       {"2026-12-14;Herbata;1;10,00;;5260250275", "Uwaga: NIP"},
       {"2026-12-14;Cukier;1;10,00;;526-025-02-74", "OK"},
       {"2026-12-14;Mleko;1;10,00;;123", "OK"},  // no check digit to check
-      {";;abc;;;", "Błąd: Brak daty. Nazwa produktu nie może być pusta. „abc” w polu „Ilość” nie jest liczbą. "
-                   "Brak ceny i wartości."},
+      {";;abc;;;",
+       "Błąd: Brak daty. Nazwa produktu nie może być pusta. „abc” w polu „Ilość” nie jest liczbą. "
+       "Brak ceny i wartości."},
   };
   QByteArray file = "Data;Produkt;Ilość;Cena;Wartość;NIP\n";
   for (const auto& r : rows) file += QByteArray(r.line) + '\n';
@@ -470,7 +481,10 @@ TEST_F(SalesImportTest, FileThatIsNotCsvIsRefusedWithAClearMessage) {
        "ten plik."},
       {"PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n",
        "To nie jest plik CSV, tylko dokument PDF. Pobierz ze sklepu lub banku eksport CSV."},
-      {"UTF-16", QByteArray("\xFF\xFE" "D\0a\0", 6),
+      {"UTF-16",
+       QByteArray("\xFF\xFE"
+                  "D\0a\0",
+                  6),
        "Plik jest zapisany w UTF-16. Zapisz go jako CSV w UTF-8 lub Windows-1250."},
       {"text without separators", "Lista zakupów\nkawa\nherbata\n", noSeparators},
       {"a letter with commas", "Dzień dobry, przesyłam zestawienie.\nPozdrawiam, Jan Kowalski\n",
