@@ -19,6 +19,7 @@
 #include "controls/VYR.DarkMode.h"
 #include "controls/flat_button.h"
 #include "controls/frame_parts.h"
+#include "controls/list_tools.h"
 #include "controls/scaling.h"
 #include "sale/frm_sale.h"
 #include "sale/limits_page.h"
@@ -227,7 +228,8 @@ void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
     importColumns_.push_back(combo);
     columnRow->add(combo);
   }
-  importPreview_->setModel(importModel_);
+  makeSortable(importPreview_, importModel_);
+  enableRowCopy(importPreview_);
   importPreview_->header()->setStretchLastSection(true);
   for (int c = 0; c < csvimport::FieldCount; ++c) importPreview_->setColumnWidth(c, dp(kPreviewWidths[c]));
   auto* previewLayout = new QVBoxLayout(previewSide);

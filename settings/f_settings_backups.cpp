@@ -11,6 +11,7 @@
 #include "base/dialogs.h"
 #include "base/guard.h"
 #include "controls/frame_parts.h"
+#include "controls/list_tools.h"
 #include "controls/scaling.h"
 #include "settings/f_settings.h"
 #include "store/backups.h"
@@ -44,7 +45,8 @@ void Tfrm_Settings::buildBackupsPage() {
   backupsModel_->setHorizontalHeaderLabels(
       {QStringLiteral("Data"), QStringLiteral("Rodzaj"), QStringLiteral("Rozmiar"), QStringLiteral("Sprzedaży")});
   backupsList_ = makeReportList(QStringLiteral("ListBackups"), backupsPage_);
-  backupsList_->setModel(backupsModel_);
+  makeSortable(backupsList_, backupsModel_);
+  enableRowCopy(backupsList_);
   backupsList_->header()->setStretchLastSection(true);
   const int widths[] = {220, 200, 140};
   for (int c = 0; c < 3; ++c) backupsList_->setColumnWidth(c, dp(widths[c]));
@@ -92,7 +94,7 @@ void Tfrm_Settings::restoreSelected() {
     dialogs::showMessage(QStringLiteral("Zaznacz kopię na liście."));
     return;
   }
-  const int row = selected.first().row();
+  const int row = modelRow(backupsList_, selected.first());
   const QString made = backupsModel_->item(row, 0)->text();
   if (!dialogs::ask(QStringLiteral("Pytanie"),
                     QStringLiteral("Przywrócić kopię z %1? Bieżąca baza zostanie zachowana jako kopia.").arg(made)))

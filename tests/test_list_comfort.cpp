@@ -97,7 +97,7 @@ TEST_F(ListComfortTest, HeadersSortNumbersDatesAndNamesAndTheLoadOrderComesFirst
   frame_->LoadSales();
   EXPECT_EQ(Column(SalesModel::ColProduct).first(), "Kawa ziarnista");
   // Other lists sort too: the buyers, the documents, the history, the limits.
-  for (const char* name : {"ListBuyers", "ListDocuments", "ListHistory", "ListView3"}) {
+  for (const char* name : {"ListBuyers", "ListDocuments", "ListHistory", "ListView3", "ListImportPreview"}) {
     QHeaderView* header = W<QTreeView>(name)->header();
     EXPECT_TRUE(header->sectionsClickable() && header->isSortIndicatorShown()) << name;
   }
