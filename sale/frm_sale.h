@@ -168,6 +168,8 @@ class TFrame_Sale : public QWidget {
   ledger::Period chosenRegisterPeriod() const;
   // The model's row of the one selected sale; -1 unless exactly one is selected.
   int selectedSaleRow() const;
+  // Renders the selected sale's document (as a duplicate of that day when given) and opens it.
+  void showSelectedDocument(const std::optional<QDate>& duplicateOf);
   void buildBuyerControls(const RegisterFrameParts& parts);
   void fillBuyerChoice(const QString& selectName = QString());
   // The payment terms the document page holds; refused for a due date out of range.

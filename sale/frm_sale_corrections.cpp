@@ -184,14 +184,7 @@ void TFrame_Sale::correctSale() {
 }
 
 void TFrame_Sale::showDuplicate() {
-  const int r = selectedSaleRow();
-  const QString documentId = r >= 0 ? salesModel_->cellText(r, SalesModel::ColDoc) : QString();
-  if (documentId.trimmed().isEmpty()) {
-    dialogs::showMessage(kMsgSelectDocumentSale);
-    return;
-  }
-  desktop::openFile(renderSaleDocument(documentId, salesModel_->cellText(r, SalesModel::ColDate),
-                                       ui.CheckBox1->Checked(), QDate::currentDate()));
+  showSelectedDocument(QDate::currentDate());
 }
 
 void TFrame_Sale::showHistory() {

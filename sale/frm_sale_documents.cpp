@@ -74,6 +74,10 @@ void TFrame_Sale::Button4Click() {
 }
 
 void TFrame_Sale::Button5Click() {
+  showSelectedDocument(std::nullopt);
+}
+
+void TFrame_Sale::showSelectedDocument(const std::optional<QDate>& duplicateOf) {
   const int r = selectedSaleRow();
   const QString documentId = r >= 0 ? salesModel_->cellText(r, SalesModel::ColDoc) : QString();
   if (documentId.trimmed().isEmpty()) {
@@ -83,7 +87,8 @@ void TFrame_Sale::Button5Click() {
   QString pdf;
   {
     BusyCursor busy;
-    pdf = renderSaleDocument(documentId, salesModel_->cellText(r, SalesModel::ColDate), ui.CheckBox1->Checked());
+    pdf = renderSaleDocument(documentId, salesModel_->cellText(r, SalesModel::ColDate), ui.CheckBox1->Checked(),
+                             duplicateOf);
   }
   desktop::openFile(pdf);
 }
