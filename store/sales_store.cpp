@@ -125,13 +125,16 @@ QString idsJson(const std::vector<qint64>& ids) {
   for (qint64 id : ids) texts << QString::number(id);
   return QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
+
+// One sale as "Dodaj" stores it; the import stores many the same way.
+const QString kInsertSaleSql = QStringLiteral(
+    "INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
+    "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );");
 }  // namespace
 
 qint64 recordSale(const NewSale& sale) {
   WriteTransaction transaction;
-  DbQuery->setSql(
-      QStringLiteral("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
-                     "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );"));
+  DbQuery->setSql(kInsertSaleSql);
   bindSaleValues(sale);
   DbQuery->exec();
   DbQuery->setSql(QStringLiteral("SELECT last_insert_rowid()"));
@@ -272,9 +275,7 @@ std::map<qint64, enc::GroszSum> incomeByDay() {
 void recordSales(const std::vector<NewSale>& sales) {
   WriteTransaction transaction;
   for (const NewSale& sale : sales) {
-    DbQuery->setSql(
-        QStringLiteral("INSERT INTO sale (Date,Amount,Quantity,Amount_Total, Tax,Product,NIP, Unit) VALUES "
-                       "(:Date,:Amount,:Quantity,:Amount_Total, :Tax,:Product,:NIP, :Unit );"));
+    DbQuery->setSql(kInsertSaleSql);
     bindSaleValues(sale);
     DbQuery->exec();
   }

@@ -50,6 +50,18 @@ inline QString writeConverterScript(const QString& folder, const QString& body,
 }
 // A converter that hands back exactly the HTML it was given: the last two arguments are the
 // HTML and the PDF file.
+// A file's bytes, or none when it cannot be read.
+inline QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
 inline QString copyingConverter(const QString& folder) {
   return writeConverterScript(folder, R"(for a; do html="$pdf"; pdf="$a"; done; exec cp "$html" "$pdf")", "copy.sh");
 }

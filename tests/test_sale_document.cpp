@@ -26,17 +26,6 @@ const QString kThreeRows = QStringLiteral(
     "<tr><td>2</td><td>R&amp;D</td><td>godz.</td><td>1,000</td><td>2,50</td><td>2,50</td></tr>"
     "<tr><td>3</td><td>Kawa</td><td>Sztuka</td><td>1,000</td><td>0,05</td><td>0,05</td></tr>");
 
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
-
 }  // namespace
 
 class SaleDocumentTest : public DataFolderTest {

@@ -27,17 +27,6 @@ namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
 const QString kNbsp(QChar(0x00A0));
 
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
-
 // The records of a text as RFC 4180 defines them, with ';' between fields: a quoted field may hold
 // the separator, line breaks and doubled quotes; a record ends with CR LF.
 QList<QStringList> ReadRfc4180(const QString& text) {
