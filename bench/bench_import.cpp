@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "bench_common.h"
-#include "sale/sales_import.h"
+#include "sale/import/sales_import.h"
 #include "store/db_store.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "base/encodings.h"
 #include "bench_common.h"
 #include "sale/frm_sale.h"
-#include "sale/income_limits.h"
+#include "sale/limits/income_limits.h"
 #include "store/db_store.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "bench_common.h"
-#include "sale/sales_register.h"
+#include "sale/register/sales_register.h"
 #include "store/db_store.h"
 
 namespace {

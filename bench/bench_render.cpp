@@ -8,7 +8,7 @@
 
 #include "base/app_paths.h"
 #include "base/encodings.h"
-#include "sale/sale_document.h"
+#include "sale/documents/sale_document.h"
 #include "store/db_store.h"
 #include "store/schema.h"
 #include "store/settings_store.h"

@@ -21,7 +21,7 @@
 #include "base/encodings.h"
 #include "bench_common.h"
 #include "controls/VYR.DarkMode.h"
-#include "sale/document_checks.h"
+#include "sale/documents/document_checks.h"
 #include "sale/frm_sale.h"
 #include "sale/sales_model.h"
 #include "store/db_store.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "sale/sales_import.h"
+#include "sale/import/sales_import.h"
 #include "store/buyers_store.h"
 #include "store/documents_store.h"
 #include "store/sales_store.h"

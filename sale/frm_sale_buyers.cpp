@@ -22,7 +22,7 @@
 #include "controls/frame_parts.h"
 #include "controls/list_tools.h"
 #include "controls/scaling.h"
-#include "sale/document_terms.h"
+#include "sale/documents/document_terms.h"
 #include "sale/frm_sale.h"
 #include "sale/page_layout.h"
 #include "store/buyers_store.h"

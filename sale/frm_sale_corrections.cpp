@@ -23,11 +23,11 @@
 #include "controls/frame_parts.h"
 #include "controls/list_tools.h"
 #include "controls/scaling.h"
-#include "sale/correction_dialog.h"
-#include "sale/document_checks.h"
+#include "sale/corrections/correction_dialog.h"
+#include "sale/documents/document_checks.h"
 #include "sale/frm_sale.h"
-#include "sale/sale_corrections.h"
-#include "sale/sale_document.h"
+#include "sale/corrections/sale_corrections.h"
+#include "sale/documents/sale_document.h"
 #include "sale/sales_model.h"
 
 // Correcting the register (change, delete, correct), the history of those changes, the list of

@@ -12,10 +12,10 @@
 #include "controls/VYR.CheckBox.h"
 #include "controls/VYR.DarkMode.h"
 #include "controls/date_picker.h"
-#include "sale/document_checks.h"
-#include "sale/document_terms.h"
+#include "sale/documents/document_checks.h"
+#include "sale/documents/document_terms.h"
 #include "sale/frm_sale.h"
-#include "sale/sale_document.h"
+#include "sale/documents/sale_document.h"
 #include "sale/sales_model.h"
 
 // Assigning a buyer's document to the ticked sales, and showing the selected sale's document.

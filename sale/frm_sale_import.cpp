@@ -22,8 +22,8 @@
 #include "controls/list_tools.h"
 #include "controls/scaling.h"
 #include "sale/frm_sale.h"
-#include "sale/limits_page.h"
-#include "sale/sales_import.h"
+#include "sale/limits/limits_page.h"
+#include "sale/import/sales_import.h"
 
 // Importing sales from the CSV export of a shop or a bank: the file, how it is read, which column
 // holds what, a preview of every row as it would be stored, and the import itself.

@@ -16,7 +16,7 @@
 #include "controls/frame_parts.h"
 #include "controls/scaling.h"
 #include "sale/frm_sale.h"
-#include "sale/sales_register.h"
+#include "sale/register/sales_register.h"
 
 // The register of sales for the tax office: the page choosing its period, its PDF and its CSV.
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "base/app_paths.h"
-#include "sale/document_checks.h"
-#include "sale/sale_document.h"
+#include "sale/documents/document_checks.h"
+#include "sale/documents/sale_document.h"
 #include "store/db_store.h"
 #include "store/sales_store.h"
 #include "store/schema.h"

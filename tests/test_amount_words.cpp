@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "sale/amount_words.h"
+#include "sale/documents/amount_words.h"
 
 namespace {
 

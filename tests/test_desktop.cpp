@@ -10,7 +10,7 @@
 #include "base/desktop.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
-#include "sale/sale_document.h"
+#include "sale/documents/sale_document.h"
 
 // Opening a finished file: a viewer that cannot be started is said, with the way to its folder.
 namespace {

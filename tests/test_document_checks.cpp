@@ -4,7 +4,7 @@
 #include "base/errors.h"
 #include "base/memo_text.h"
 #include "fixtures.h"
-#include "sale/document_checks.h"
+#include "sale/documents/document_checks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "base/checks.h"
 #include "base/encodings.h"
 #include "fixtures.h"
-#include "sale/document_terms.h"
+#include "sale/documents/document_terms.h"
 #include "store/settings_store.h"
 
 // The buyer's name and NIP as the buyer's lines give them.

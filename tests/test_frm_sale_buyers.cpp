@@ -10,7 +10,7 @@
 #include "controls/date_picker.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
-#include "sale/sale_document.h"
+#include "sale/documents/sale_document.h"
 #include "sale/sales_model.h"
 #include "store/buyers_store.h"
 #include "store/documents_store.h"

@@ -11,7 +11,7 @@
 
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
-#include "sale/income_limits.h"
+#include "sale/limits/income_limits.h"
 #include "sale/sales_model.h"
 #include "store/sales_store.h"
 

@@ -12,7 +12,7 @@
 #include "controls/date_picker.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
-#include "sale/sale_document.h"
+#include "sale/documents/sale_document.h"
 
 // The register for the tax office through the sales frame: the period page, the PDF and the CSV.
 namespace {

@@ -2,7 +2,7 @@
 
 #include "base/encodings.h"
 #include "fixtures.h"
-#include "sale/income_limits.h"
+#include "sale/limits/income_limits.h"
 
 namespace {
 class IncomeLimitsTest : public DataFolderTest {

@@ -21,8 +21,8 @@
 #include "controls/scaling.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
-#include "sale/income_limits.h"
-#include "sale/limits_page.h"
+#include "sale/limits/income_limits.h"
+#include "sale/limits/limits_page.h"
 
 namespace {
 class LimitsPageTest : public FrameTest<TFrame_Sale> {

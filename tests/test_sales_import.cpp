@@ -5,9 +5,9 @@
 
 #include "base/errors.h"
 #include "fixtures.h"
-#include "sale/income_limits.h"
-#include "sale/sales_import.h"
-#include "sale/sales_register.h"
+#include "sale/limits/income_limits.h"
+#include "sale/import/sales_import.h"
+#include "sale/register/sales_register.h"
 #include "store/sales_store.h"
 
 using csvimport::DateFormat;

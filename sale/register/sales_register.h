@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/encodings.h"
-#include "sale/sale_document.h"
+#include "sale/render/html_render.h"
 #include "store/sales_store.h"
 
 // The register of sales the tax office may ask for ("Ewidencja sprzedaży"): every sale of a month,

@@ -1,4 +1,4 @@
-#include "sale/income_limits.h"
+#include "sale/limits/income_limits.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "sale/document_terms.h"
+#include "sale/documents/document_terms.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "sale/sale_corrections.h"
+#include "sale/corrections/sale_corrections.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "sale/document_checks.h"
+#include "sale/documents/document_checks.h"
 
 #include "base/checks.h"
 #include "base/encodings.h"

@@ -1,4 +1,4 @@
-#include "sale/sales_register.h"
+#include "sale/register/sales_register.h"
 
 #include <QDir>
 #include <QLocale>
@@ -6,8 +6,8 @@
 
 #include "base/app_paths.h"
 #include "base/errors.h"
-#include "sale/amount_words.h"
-#include "sale/income_limits.h"
+#include "sale/documents/amount_words.h"
+#include "sale/limits/income_limits.h"
 #include "store/settings_store.h"
 
 namespace ledger {

@@ -1,4 +1,4 @@
-#include "sale/correction_dialog.h"
+#include "sale/corrections/correction_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

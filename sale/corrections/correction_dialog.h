@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "sale/sale_corrections.h"
+#include "sale/corrections/sale_corrections.h"
 
 class DatePicker;
 class FloatSpinEdit;

@@ -1,4 +1,4 @@
-#include "sale/amount_words.h"
+#include "sale/documents/amount_words.h"
 
 #include <QStringList>
 #include <array>

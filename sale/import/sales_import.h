@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "sale/income_limits.h"
+#include "sale/limits/income_limits.h"
 #include "store/sales_store.h"
 
 // Sales read from the CSV export of a shop or a bank: the text's encoding, the records as RFC 4180

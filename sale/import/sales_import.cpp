@@ -1,4 +1,4 @@
-#include "sale/sales_import.h"
+#include "sale/import/sales_import.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "sale/limits_page.h"
+#include "sale/limits/limits_page.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "sale/income_limits.h"
+#include "sale/limits/income_limits.h"
 
 class QChartView;
 class QLabel;

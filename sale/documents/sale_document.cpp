@@ -1,0 +1,114 @@
+#include "sale/documents/sale_document.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <filesystem>
+
+#include "base/app_paths.h"
+#include "base/encodings.h"
+#include "base/errors.h"
+#include "base/memo_text.h"
+#include "sale/documents/amount_words.h"
+#include "sale/documents/document_terms.h"
+#include "store/documents_store.h"
+#include "store/settings_store.h"
+
+namespace {
+
+int documentId(const QString& text) {
+  const std::optional<qint64> id = enc::parseWholeNumber(text.trimmed());
+  if (!id || !enc::fitsInt32(*id)) throw AppError(QStringLiteral("\"%1\" nie jest numerem dokumentu").arg(text));
+  return static_cast<int>(*id);
+}
+
+}  // namespace
+
+std::optional<store::SaleDocumentHeader> ReadSaleDocument(int id) {
+  return store::saleDocument(id);
+}
+
+DetailRows BuildDetailRows(int id) {
+  DetailRows result;
+  int n = 0;
+  for (const store::DocumentLine& line : store::documentLines(id)) {
+    // Each row prints the whole grosz the sales list shows, and the total adds exactly those.
+    const qint64 rowGrosz = line.totalGrosz;
+    result.totalGrosz += rowGrosz;
+    result.rows += QStringLiteral("<tr><td>") + QString::number(++n) + QStringLiteral("</td><td>") +
+                   htmlText(line.product) + QStringLiteral("</td><td>") + htmlText(line.unit) +
+                   QStringLiteral("</td><td>") + enc::fixedNumber(line.quantity / 1000.0, 3) +
+                   QStringLiteral("</td><td>") + enc::fixedNumber(line.amount / 100.0, 2) +
+                   QStringLiteral("</td><td>") + enc::groszSumText(rowGrosz) + QStringLiteral("</td></tr>");
+  }
+  return result;
+}
+
+QString documentBaseName(bool invoice, int id, int year) {
+  return DocumentsDir() + (invoice ? QStringLiteral("f_") : QStringLiteral("r_")) + QString::number(id) +
+         QLatin1Char('_') + QString::number(year);
+}
+
+QString duplicateMark(const QDate& issued) {
+  return QStringLiteral("<div class=\"duplicate\"><strong>DUPLIKAT</strong><br />Data wystawienia duplikatu: %1</div>")
+      .arg(issued.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QStringList withDuplicateMark(QStringList lines) {
+  static const QString placeholder = QStringLiteral("{DUPLICATE_MARK}");
+  for (const QString& line : lines)
+    if (line.contains(placeholder, Qt::CaseInsensitive)) return lines;
+  // A template without its place for the mark gets it first thing in the body: a duplicate never
+  // passes for an original.
+  static const QRegularExpression body(QStringLiteral("<body[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+  for (QString& line : lines) {
+    const QRegularExpressionMatch m = body.match(line);
+    if (m.hasMatch()) {
+      line.insert(m.capturedEnd(), placeholder);
+      return lines;
+    }
+  }
+  lines.prepend(placeholder);
+  return lines;
+}
+
+QString renderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice,
+                           std::optional<QDate> duplicateOf) {
+  const QString templateName = (invoice ? QStringLiteral("f_") : QStringLiteral("r_")) + QStringLiteral("template.dat");
+  const int id = documentId(documentIdText);
+
+  const std::optional<store::SaleDocumentHeader> document = ReadSaleDocument(id);
+  // Without its row the document has neither buyer nor date: nothing sound to print.
+  if (!document) throw AppError(QStringLiteral("Dokument sprzedaży nr %1 nie istnieje").arg(id));
+  const QDate documentDate = enc::secondsToDate(document->date);
+  // A document shows the issuer it was issued with; one made without (outside the program) shows
+  // today's.
+  const std::optional<store::DocumentIssuer> issuer = store::documentIssuer(id);
+  const QString city = issuer ? issuer->city : ReadSetting(QStringLiteral("Doc_City"));
+  const QString seller = issuer ? issuer->seller : ReadSetting(QStringLiteral("Seller"));
+  const DetailRows details = BuildDetailRows(id);
+  const std::optional<store::PaymentTerms> terms = store::documentTerms(id);
+  TemplateText tpl = readTemplate(templateName);
+  if (duplicateOf) tpl.lines = withDuplicateMark(tpl.lines);
+
+  const TemplateValues values = {
+      {QStringLiteral("{DOCUMENT_ID}"), QString::number(id) + QLatin1Char('/') + QString::number(documentDate.year())},
+      {QStringLiteral("{CITY}"), htmlText(city)},
+      {QStringLiteral("{DOC_DATE}"), enc::secondsToDateText(document->date)},
+      {QStringLiteral("{TRANSACTION_DATE}"), htmlText(transactionDateText)},
+      {QStringLiteral("{SELLER_DATA}"), htmlText(seller)},
+      {QStringLiteral("{BUYER_DATA}"), htmlText(document->buyer)},
+      {QStringLiteral("{TRANSACTION_DETAILS_ROW}"), details.rows},
+      {QStringLiteral("{TOTAL_D}"), enc::groszSumText(details.totalGrosz)},
+      {QStringLiteral("{TOTAL_S}"), amountInWords(details.totalGrosz)},
+      {QStringLiteral("{DUPLICATE_MARK}"), duplicateOf ? duplicateMark(*duplicateOf) : QString()},
+      {QStringLiteral("{PAYMENT_METHOD}"), paymentMethodText(terms)},
+      {QStringLiteral("{PAYMENT_DUE}"), paymentDueText(terms)},
+      {QStringLiteral("{BANK_ACCOUNT}"), bankAccountText(terms)},
+  };
+  const QString base =
+      documentBaseName(invoice, id, documentDate.year()) + (duplicateOf ? QStringLiteral("_duplikat") : QString());
+  return renderHtmlToPdf(base, fillTemplate(tpl.lines, values), tpl.bom);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/encodings.h"
+#include "sale/render/html_render.h"
+#include "store/documents_store.h"
+
+// A stored sale document turned into HTML from a template file, converted to PDF and opened.
+
+inline const QString kMsgSelectDocumentSale = QStringLiteral("Zaznacz conajmniej 1 transakcję z przypisaną fakturą");
+
+struct DetailRows {
+  QString rows;                  // one <tr> per sale, nothing between them
+  enc::GroszSum totalGrosz = 0;  // the sum of the rows' whole grosz, as each row prints it
+};
+
+// The document of that id, or nothing when there is none.
+std::optional<store::SaleDocumentHeader> ReadSaleDocument(int id);
+// The rows of the document's sales and their total.
+DetailRows BuildDetailRows(int id);
+
+// "r_<id>_<year>" or "f_<id>_<year>" in DocumentsDir(), without the extension.
+QString documentBaseName(bool invoice, int id, int year);
+
+// Renders the document whose id is documentIdText ("Rachunek" of the selected sale) with the sale
+// date transactionDateText ("Data" of that sale) and returns the PDF's path. The seller's details
+// and place of issue are the ones the document was issued with. A duplicate, issued on the day
+// given, carries "DUPLIKAT" at {DUPLICATE_MARK} (or first in the body when the template has no such
+// place) and goes to "…_duplikat.pdf". Failures, an empty documentIdText among them, throw AppError.
+QString renderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice,
+                           std::optional<QDate> duplicateOf = std::nullopt);
