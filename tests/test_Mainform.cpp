@@ -25,7 +25,9 @@
 #include "controls/scaling.h"
 #include "donations/frm_donations.h"
 #include "gui_fixtures.h"
+#include "sale/documents/document_page.h"
 #include "sale/frm_sale.h"
+#include "sale/recording/new_sale_page.h"
 #include "sale/sales_model.h"
 #include "settings/f_settings.h"
 #include "store/backups.h"
@@ -425,7 +427,7 @@ TEST_F(MainformTest, ClosingWhileAPdfIsMadeStopsTheConverterThenCloses) {
   form->BCButtonFocus3Click();
   TFrame_Sale* frame = form->SaleFrame;
   ASSERT_NE(frame, nullptr);
-  frame->InsertSale(enc::dateToSeconds(QDate(2025, 4, 1)), 100, 1000, 0, 0, "Kawa", "Sztuka");
+  frame->newSalePage()->InsertSale(enc::dateToSeconds(QDate(2025, 4, 1)), 100, 1000, 0, 0, "Kawa", "Sztuka");
   const int document = AddSaleDocument("Firma\r\n", enc::dateToSeconds(QDate(2025, 4, 2)));
   SetSaleDocument(1, document);
   frame->LoadSales();
@@ -439,7 +441,7 @@ TEST_F(MainformTest, ClosingWhileAPdfIsMadeStopsTheConverterThenCloses) {
     form->close();
     stillOpenWhileWaiting = form->isVisible() && form->SaleFrame;
   });
-  QTest::mouseClick(frame->ui.Button5, Qt::LeftButton);
+  QTest::mouseClick(frame->documentPage()->ui.Button5, Qt::LeftButton);
   pdfConverterProgram = saved;
   EXPECT_TRUE(stillOpenWhileWaiting);
   EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();

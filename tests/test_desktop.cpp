@@ -10,6 +10,7 @@
 #include "base/desktop.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
+#include "sale/register/register_page.h"
 #include "sale/documents/sale_document.h"
 
 // Opening a finished file: a viewer that cannot be started is said, with the way to its folder.
@@ -104,7 +105,7 @@ TEST_F(OpenFileTest, TheRegistersPdfThatCannotBeOpenedIsSaidAndItsFolderOpened) 
   auto frame = std::make_unique<TFrame_Sale>();
   frame->show();
   frame->InitFrame();
-  frame->registerPdf();
+  frame->registerPage()->registerPdf();
   setTemplateFolders(std::nullopt);
   pdfConverterProgram = savedConverter;
 

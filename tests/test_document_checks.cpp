@@ -8,8 +8,15 @@
 
 namespace {
 
-SaleRowText Row(const char* id, const char* date, const char* nip, const char* document, bool ticked) {
-  return {QString::fromUtf8(id), QString::fromUtf8(date), QString::fromUtf8(nip), QString::fromUtf8(document), ticked};
+// A ticked sale of the list: its id, day, NIP (0: none) and document (0: none).
+TickedSale Row(qint64 id, const char* date, qint64 nip, qint64 document, bool correction = false) {
+  store::SaleRecord sale;
+  sale.id = id;
+  sale.date = enc::dateToSeconds(QDate::fromString(QString::fromLatin1(date), Qt::ISODate));
+  sale.nip = nip;
+  sale.hasDoc = document != 0;
+  sale.docId = document;
+  return {sale, correction};
 }
 
 const QDate kDocDate(2025, 4, 2);
@@ -20,37 +27,40 @@ const QStringList kBuyer{QStringLiteral("Jan Kowalski"), QStringLiteral("ul. Dł
 TEST(DocumentChecks, EachCheckAndTheirOrder) {
   struct Case {
     const char* name;
-    std::vector<SaleRowText> rows;
+    std::vector<TickedSale> rows;
     QStringList memo;
     QStringList expected;
   };
   const Case cases[] = {
-      {"nothing ticked, empty memo", {Row("1", "2025-04-01", "", "", false)}, {}, {kMsgNoneTicked, kMsgNoBuyer}},
-      {"empty list", {}, kBuyer, {kMsgNoneTicked}},
-      {"sale one day after the document", {Row("1", "2025-04-03", "", "", true)}, kBuyer, {kMsgSaleAfterDocument}},
-      {"sale on the document's day", {Row("1", "2025-04-02", "", "", true)}, kBuyer, {}},
-      {"sale already assigned", {Row("1", "2025-04-01", "", "7", true)}, kBuyer, {kMsgAlreadyAssigned}},
-      {"dates A, A, B",
-       {Row("3", "2025-04-01", "", "", true), Row("2", "2025-04-01", "", "", true),
-        Row("1", "2025-03-31", "", "", true)},
-       kBuyer,
-       {kMsgDatesDiffer}},
-      {"one NIP, one without",
-       {Row("2", "2025-04-01", "5260250274", "", true), Row("1", "2025-04-01", "", "", true)},
-       kBuyer,
-       {kMsgNipsDiffer}},
-      {"ticked rows compared only with each other",
-       {Row("4", "2025-03-01", "1", "", false), Row("3", "2025-04-01", "", "", true),
-        Row("2", "2025-03-02", "9", "5", false), Row("1", "2025-04-01", "", "", true)},
+      {"nothing ticked, empty memo", {}, {}, {kMsgNoneTicked, kMsgNoBuyer}},
+      {"sale one day after the document", {Row(1, "2025-04-03", 0, 0)}, kBuyer, {kMsgSaleAfterDocument}},
+      {"sale on the document's day", {Row(1, "2025-04-02", 0, 0)}, kBuyer, {}},
+      {"a day stored past its midnight is still that day",
+       {Row(2, "2025-04-02", 0, 0), {[] {
+                                        store::SaleRecord s;
+                                        s.id = 1;
+                                        s.date = enc::dateToSeconds(QDate(2025, 4, 2)) + 3600;
+                                        return s;
+                                      }(),
+                                      false}},
        kBuyer,
        {}},
-      {"first memo line empty", {Row("1", "2025-04-01", "", "", true)}, {"", "Jan Kowalski"}, {kMsgNoBuyer}},
+      {"sale already assigned", {Row(1, "2025-04-01", 0, 7)}, kBuyer, {kMsgAlreadyAssigned}},
+      {"a correction", {Row(1, "2025-04-01", 0, 0, true)}, kBuyer, {kMsgCorrectionOnDocument}},
+      {"dates A, A, B",
+       {Row(3, "2025-04-01", 0, 0), Row(2, "2025-04-01", 0, 0), Row(1, "2025-03-31", 0, 0)},
+       kBuyer,
+       {kMsgDatesDiffer}},
+      {"one NIP, one without", {Row(2, "2025-04-01", 5260250274, 0), Row(1, "2025-04-01", 0, 0)}, kBuyer,
+       {kMsgNipsDiffer}},
+      {"first memo line empty", {Row(1, "2025-04-01", 0, 0)}, {"", "Jan Kowalski"}, {kMsgNoBuyer}},
       {"every failure of a row, in order, then the memo",
-       {Row("2", "2025-04-01", "123", "", true), Row("1", "2025-04-03", "", "4", true)},
+       {Row(2, "2025-04-01", 123, 0), Row(1, "2025-04-03", 0, 4, true)},
        {},
-       {kMsgSaleAfterDocument, kMsgAlreadyAssigned, kMsgDatesDiffer, kMsgNipsDiffer, kMsgNoBuyer}},
+       {kMsgSaleAfterDocument, kMsgAlreadyAssigned, kMsgCorrectionOnDocument, kMsgDatesDiffer, kMsgNipsDiffer,
+        kMsgNoBuyer}},
       {"one message per failing row",
-       {Row("2", "2025-04-05", "", "1", true), Row("1", "2025-04-05", "", "1", true)},
+       {Row(2, "2025-04-05", 0, 1), Row(1, "2025-04-05", 0, 1)},
        kBuyer,
        {kMsgSaleAfterDocument, kMsgAlreadyAssigned, kMsgSaleAfterDocument, kMsgAlreadyAssigned}},
   };
@@ -63,9 +73,7 @@ TEST(DocumentChecks, EachCheckAndTheirOrder) {
 }
 
 TEST(DocumentChecks, PassingChoiceGivesBuyerTextAndTickedIds) {
-  const std::vector<SaleRowText> rows = {Row("12", "2025-04-01", "42", "", true),
-                                         Row("11", "2025-04-01", "", "", false),
-                                         Row("10", "2025-04-01", "42", "", true)};
+  const std::vector<TickedSale> rows = {Row(12, "2025-04-01", 42, 0), Row(10, "2025-04-01", 42, 0)};
   const Result<DocumentToAssign> result = checkSaleDocument(rows, kDocDate, kBuyer);
   ASSERT_TRUE(result.ok());
   EXPECT_TRUE(result.messages().isEmpty());
@@ -75,18 +83,13 @@ TEST(DocumentChecks, PassingChoiceGivesBuyerTextAndTickedIds) {
 
 TEST(DocumentChecks, EmptiedDatePickerIsRefusedNotGuessed) {
   const Result<DocumentToAssign> result =
-      checkSaleDocument({Row("1", "2025-04-01", "", "", true)}, std::nullopt, kBuyer);
+      checkSaleDocument({Row(1, "2025-04-01", 0, 0)}, std::nullopt, kBuyer);
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.messages(), QStringList{kMsgNoDocumentDate});
-  EXPECT_FALSE(checkSaleDocument({Row("1", "2025-04-01", "", "", true)}, QDate(), kBuyer).ok());
+  EXPECT_FALSE(checkSaleDocument({Row(1, "2025-04-01", 0, 0)}, QDate(), kBuyer).ok());
   // A day the database cannot hold is refused in the words every stored date uses.
-  EXPECT_EQ(checkSaleDocument({Row("1", "2025-04-01", "", "", true)}, QDate(2039, 1, 1), kBuyer).messages(),
+  EXPECT_EQ(checkSaleDocument({Row(1, "2025-04-01", 0, 0)}, QDate(2039, 1, 1), kBuyer).messages(),
             QStringList{"Data w polu „Data” musi mieścić się w zakresie od 1901-12-14 do 2038-01-19."});
-}
-
-TEST(DocumentChecks, UnreadableIdIsAnErrorNotALink) {
-  EXPECT_THROW(checkSaleDocument({Row("x1", "2025-04-01", "", "", true)}, kDocDate, kBuyer), AppError);
-  EXPECT_THROW(checkSaleDocument({Row("1", "01.04.2025", "", "", true)}, kDocDate, kBuyer), AppError);
 }
 
 TEST(MemoText, LinesFollowTheEditsLinesAndStoreWithCrLf) {
@@ -123,10 +126,10 @@ class DocumentAssignTest : public DataFolderTest {
     DbQuery->close();
     return value;
   }
-  std::vector<SaleRowText> ListRows(const std::vector<qint64>& ids, const std::vector<bool>& ticks) {
-    std::vector<SaleRowText> rows;
+  std::vector<TickedSale> ListRows(const std::vector<qint64>& ids, const std::vector<bool>& ticks) {
+    std::vector<TickedSale> rows;
     for (size_t i = 0; i < ids.size(); ++i)
-      rows.push_back({QString::number(ids[i]), QStringLiteral("2025-04-01"), {}, {}, ticks[i]});
+      if (ticks[i]) rows.push_back(Row(ids[i], "2025-04-01", 0, 0));
     return rows;
   }
 };

@@ -148,7 +148,8 @@ TEST_F(SaleFrameTest, RecordsTheKawaSaleInTheStorageEncodings) {
       QStringList({"1745539200|1999|1000|Sztuka|1999|0|Kawa|0|1"}));
   EXPECT_EQ(StoredRows("select typeof(Amount_Total), typeof(Tax), typeof(NIP) from sale"),
             QStringList({"integer|text|integer"}));
-  EXPECT_EQ(W<QLineEdit>("Edit_NewNip")->text(), "0");
+  // An empty NIP field means none, and stays empty.
+  EXPECT_EQ(W<QLineEdit>("Edit_NewNip")->text(), "");
   ASSERT_EQ(List()->rowCount(), 1);
   EXPECT_EQ(Cell(0, 0), "1");
   EXPECT_EQ(Cell(0, 1), "2025-04-25");
@@ -259,7 +260,7 @@ TEST_F(SaleFrameTest, SearchFiltersByInclusiveRangesPatternAndNip) {
   // The filters as a new frame sets them.
   Click("BCButtonFocus6");
   Click("Button2");
-  EXPECT_EQ(W<QLineEdit>("Edit_SearchNip")->text(), "0");
+  EXPECT_EQ(W<QLineEdit>("Edit_SearchNip")->text(), "");
   const QStringList found = ListedProducts();
   EXPECT_EQ(found.count("Kawa"), 1);  // today's, not 2024-12-31's
   EXPECT_EQ(List()->rowCount(), 4);
@@ -349,9 +350,9 @@ TEST_F(SaleFrameTest, SumsTheListedTotalsWithTwoDecimals) {
   EXPECT_EQ(W<QLineEdit>("Edt_Sum")->text(), "0,30");
   EXPECT_EQ(Page(), 0);
 
-  // Reloading keeps the sum until "Sumuj" again; no thousands separator.
+  // A stored sale reloads the list, and a sum of rows no longer listed goes; no thousands separator.
   AddSale("E", 1234.5 - 19.75 - 0.3, 1, QDate(2025, 4, 3));
-  EXPECT_EQ(W<QLineEdit>("Edt_Sum")->text(), "0,30");
+  EXPECT_EQ(W<QLineEdit>("Edt_Sum")->text(), "");
   Click("BCButtonFocus7");
   EXPECT_EQ(W<QLineEdit>("Edt_Sum")->text(), "1234,50");
 }

@@ -10,6 +10,7 @@
 #include "controls/date_picker.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
+#include "sale/recording/new_sale_page.h"
 #include "sale/documents/sale_document.h"
 #include "sale/sales_model.h"
 #include "store/buyers_store.h"
@@ -28,9 +29,9 @@ class SaleBuyersTest : public FrameTest<TFrame_Sale> {
     frame_->resize(1154, 752);
     frame_->show();
     const qint64 day = enc::dateToSeconds(QDate(2025, 4, 1));
-    frame_->InsertSale(day, 1250, 1000, 0, 0, "Kawa", "Sztuka");
-    frame_->InsertSale(day, 700, 1000, 0, 7740001454, "Herbata", "Sztuka");
-    frame_->InsertSale(day, 300, 1000, 0, 5260250274, "Cukier", "Sztuka");
+    frame_->newSalePage()->InsertSale(day, 1250, 1000, 0, 0, "Kawa", "Sztuka");
+    frame_->newSalePage()->InsertSale(day, 700, 1000, 0, 7740001454, "Herbata", "Sztuka");
+    frame_->newSalePage()->InsertSale(day, 300, 1000, 0, 5260250274, "Cukier", "Sztuka");
     store::saveBuyer("Firma Ala Sp. z o.o.", kBuyerA, 5260250274);
     store::saveBuyer("Bolek", "Bolek\r\n", 0);
     frame_->InitFrame();

@@ -17,6 +17,8 @@
 #include "controls/float_spin_edit.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
+#include "sale/documents/document_page.h"
+#include "sale/recording/new_sale_page.h"
 #include "sale/sales_model.h"
 #include "store/sales_store.h"
 
@@ -37,7 +39,7 @@ class SaleCorrectionFrameTest : public FrameTest<TFrame_Sale> {
     frame_->resize(1154, 752);
     frame_->show();
     for (const char* product : {"Kawa", "Herbata"})
-      frame_->InsertSale(enc::dateToSeconds(QDate(2025, 4, 1)), 1250, 2000, 0, 0, product, "Sztuka");
+      frame_->newSalePage()->InsertSale(enc::dateToSeconds(QDate(2025, 4, 1)), 1250, 2000, 0, 0, product, "Sztuka");
     frame_->InitFrame();
   }
   void TearDown() override {
@@ -59,8 +61,8 @@ class SaleCorrectionFrameTest : public FrameTest<TFrame_Sale> {
   void Assign(const QString& id) {
     Model()->setTicked(RowOf(id), true);
     frame_->BCButtonFocus8Click();
-    frame_->ui.Memo1->setPlainText("Firma");
-    frame_->ui.Dt_Doc->setSelectedDate(QDate(2025, 4, 2));
+    frame_->documentPage()->ui.Memo1->setPlainText("Firma");
+    frame_->documentPage()->ui.Dt_Doc->setSelectedDate(QDate(2025, 4, 2));
     Click("Button4");
   }
   QStringList Column(const char* list, int column) {

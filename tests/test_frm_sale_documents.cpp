@@ -19,6 +19,8 @@
 #include "controls/date_picker.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
+#include "sale/documents/document_page.h"
+#include "sale/recording/new_sale_page.h"
 #include "sale/sales_model.h"
 #include "store/documents_store.h"
 
@@ -37,7 +39,7 @@ class SaleDocumentFrameTest : public DialogsTest {
     frame_->resize(1154, 752);
     frame_->show();
     for (const char* product : {"Kawa", "Herbata", "Śruby <M8>"})
-      frame_->InsertSale(enc::dateToSeconds(QDate(2025, 4, 1)), 1250, 2000, 0, 0, QString::fromUtf8(product), "Sztuka");
+      frame_->newSalePage()->InsertSale(enc::dateToSeconds(QDate(2025, 4, 1)), 1250, 2000, 0, 0, QString::fromUtf8(product), "Sztuka");
     frame_->InitFrame();
   }
   void TearDown() override {
@@ -54,9 +56,9 @@ class SaleDocumentFrameTest : public DialogsTest {
   void Tick(const QString& id) { Model()->setTicked(RowOf(id), true); }
   void Assign(const QString& buyer) {
     frame_->BCButtonFocus8Click();
-    frame_->ui.Memo1->setPlainText(buyer);
-    frame_->ui.Dt_Doc->setSelectedDate(QDate(2025, 4, 2));
-    QTest::mouseClick(frame_->ui.Button4, Qt::LeftButton);
+    frame_->documentPage()->ui.Memo1->setPlainText(buyer);
+    frame_->documentPage()->ui.Dt_Doc->setSelectedDate(QDate(2025, 4, 2));
+    QTest::mouseClick(frame_->documentPage()->ui.Button4, Qt::LeftButton);
   }
   void Select(const QString& id) {
     // The list shows the model's order until a header is clicked.
@@ -92,16 +94,16 @@ TEST_F(SaleDocumentFrameTest, AssignedSalesShowTheDocumentAndRenderToPdf) {
   for (int r = 0; r < Model()->rowCount(); ++r) EXPECT_FALSE(Model()->isTicked(r));
 
   // Nothing selected: the message, no file.
-  QTest::mouseClick(frame_->ui.Button5, Qt::LeftButton);
+  QTest::mouseClick(frame_->documentPage()->ui.Button5, Qt::LeftButton);
   EXPECT_EQ(recorder_.messages, QStringList({"Zaznacz conajmniej 1 transakcję z przypisaną fakturą"}));
   // A sale without a document: the same message.
   Select("2");
-  QTest::mouseClick(frame_->ui.Button5, Qt::LeftButton);
+  QTest::mouseClick(frame_->documentPage()->ui.Button5, Qt::LeftButton);
   EXPECT_EQ(recorder_.messages.size(), 2);
   EXPECT_TRUE(opened_.isEmpty());
 
   Select("3");
-  QTest::mouseClick(frame_->ui.Button5, Qt::LeftButton);
+  QTest::mouseClick(frame_->documentPage()->ui.Button5, Qt::LeftButton);
   ASSERT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
   const QString pdf = DocumentsDir() + "r_1_2025.pdf";
   ASSERT_EQ(opened_, QList<QUrl>({QUrl::fromLocalFile(pdf)}));
@@ -151,7 +153,7 @@ TEST_F(SaleDocumentFrameTest, AHangingConverterIsCancelledFromItsProgressDialog)
     shown = progress->isVisible() && progress->labelText() == QString::fromUtf8("Tworzenie pliku PDF…");
     progress->findChild<QPushButton*>()->click();  // "Anuluj"
   });
-  QTest::mouseClick(frame_->ui.Button5, Qt::LeftButton);
+  QTest::mouseClick(frame_->documentPage()->ui.Button5, Qt::LeftButton);
   setConverterWait({});
   pdfConverterProgram = saved;
   EXPECT_TRUE(shown);
@@ -167,9 +169,9 @@ TEST_F(SaleDocumentFrameTest, AHangingConverterIsCancelledFromItsProgressDialog)
 TEST_F(SaleDocumentFrameTest, ADoubleClickAssignsAndRendersOnce) {
   Tick("1");
   frame_->BCButtonFocus8Click();
-  frame_->ui.Memo1->setPlainText("Firma");
-  frame_->ui.Dt_Doc->setSelectedDate(QDate(2025, 4, 2));
-  doubleClick(frame_->ui.Button4);
+  frame_->documentPage()->ui.Memo1->setPlainText("Firma");
+  frame_->documentPage()->ui.Dt_Doc->setSelectedDate(QDate(2025, 4, 2));
+  doubleClick(frame_->documentPage()->ui.Button4);
   EXPECT_EQ(recorder_.questions.size(), 1);
   EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
   EXPECT_EQ(Model()->cellText(RowOf("1"), SalesModel::ColDoc), "1");
@@ -178,7 +180,7 @@ TEST_F(SaleDocumentFrameTest, ADoubleClickAssignsAndRendersOnce) {
   const QString saved = pdfConverterProgram;
   pdfConverterProgram = copyingConverter(scripts.path());
   Select("1");
-  doubleClick(frame_->ui.Button5);
+  doubleClick(frame_->documentPage()->ui.Button5);
   pdfConverterProgram = saved;
   EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
   EXPECT_EQ(opened_.size(), 1);

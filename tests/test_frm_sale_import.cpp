@@ -11,6 +11,7 @@
 
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
+#include "sale/recording/new_sale_page.h"
 #include "sale/limits/income_limits.h"
 #include "sale/sales_model.h"
 #include "store/sales_store.h"
@@ -138,7 +139,7 @@ TEST_F(SaleImportFrameTest, LoadingShowsTheDetectedFormatAndThePreview) {
 TEST_F(SaleImportFrameTest, ImportStoresOkAndTickedRowsOnceAndReportsTheLimit) {
   // The current quarter (limit 10 813,50 zł) is near its limit before the import.
   store::recordSale({enc::dateToSeconds({2026, 10, 1}), 1'080'000, 1000, 0, 0, "Rower", "Sztuka"});
-  frame_->Button1Click();  // refused for its empty product, but shows the limit line as it was
+  frame_->newSalePage()->Button1Click();  // refused for its empty product, but shows the limit line as it was
   EXPECT_EQ(Spaced(W<QLabel>("Lbl_LimitStatus")->text()), "Bieżący kwartał: 10 800,00 zł z 10 813,50 zł (99 %)");
   recorder_.messages.clear();
   Load(WriteFile("sklep.csv", kShopFile));

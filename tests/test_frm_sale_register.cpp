@@ -12,6 +12,8 @@
 #include "controls/date_picker.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
+#include "sale/recording/search_page.h"
+#include "sale/recording/new_sale_page.h"
 #include "sale/documents/sale_document.h"
 
 // The register for the tax office through the sales frame: the period page, the PDF and the CSV.
@@ -45,7 +47,7 @@ class SaleRegisterFrameTest : public FrameTest<TFrame_Sale> {
   }
   // Every sale keeps a fraction of a grosz in its stored total.
   void AddSale(const QDate& day, qint64 amount, qint64 quantity) {
-    frame_->InsertSale(enc::dateToSeconds(day), amount, quantity, 0, 0, QStringLiteral("Kawa"), QStringLiteral("kg"));
+    frame_->newSalePage()->InsertSale(enc::dateToSeconds(day), amount, quantity, 0, 0, QStringLiteral("Kawa"), QStringLiteral("kg"));
   }
   void Choose(const char* kind, int year, const char* part) {
     Click("Button_Register");
@@ -137,8 +139,8 @@ TEST_F(SaleRegisterFrameTest, PdfOfTheChosenPeriodIsOpenedAndItsTotalIsWhatSumuj
         << html[0].toStdString();
     EXPECT_EQ(html[1], QString::fromUtf8(c.total));
 
-    frame_->ui.Dt_From->setSelectedDate(c.first);
-    frame_->ui.DT_To->setSelectedDate(c.last);
+    frame_->searchPage()->ui.Dt_From->setSelectedDate(c.first);
+    frame_->searchPage()->ui.DT_To->setSelectedDate(c.last);
     Click("Button2");
     Click("BCButtonFocus7");
     EXPECT_EQ(W<QLineEdit>("Edt_Sum")->text(), html[1]);

@@ -168,9 +168,10 @@ TEST_F(LimitsPageTest, LimitAddedThroughTheFormCountsTheNewYearsSales) {
                                       QString::fromUtf8("2024-07-01|2024-12-31|3225|Miesiąc"),
                                       QString::fromUtf8("2024-01-01|2024-06-30|3181,5|Miesiąc")}));
 
-  // A sale of 2027 entered on the entry page is counted, and "Dodaj" shows no extra message.
-  EXPECT_TRUE(Text("Lbl_LimitStatus").isEmpty());
+  // The entry page's line follows the new limit as soon as the page shows; a sale of 2027 entered
+  // there is counted, and "Dodaj" shows no extra message.
   Click("BCButtonFocus5");
+  EXPECT_EQ(Text("Lbl_LimitStatus"), QString::fromUtf8("Bieżący kwartał: 0,00 zł z 11 000,00 zł (0 %)"));
   W<DatePicker>("Dt_NewDate")->setSelectedDate(QDate(2027, 1, 15));
   W<QDoubleSpinBox>("FSE_NewAmount")->setValue(9000);
   W<QDoubleSpinBox>("SP_Quantity")->setValue(1);

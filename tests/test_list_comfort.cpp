@@ -17,6 +17,7 @@
 #include "donations/frm_donations.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
+#include "sale/recording/new_sale_page.h"
 #include "sale/sales_model.h"
 #include "store/donations_store.h"
 
@@ -57,7 +58,7 @@ class ListComfortTest : public FrameTest<TFrame_Sale> {
     frame_->InitFrame();
   }
   void Record(const QDate& day, qint64 grosz, qint64 thousandths, const char* product, qint64 nip = 0) {
-    frame_->InsertSale(enc::dateToSeconds(day), grosz, thousandths, 0, nip, QString::fromUtf8(product), "Sztuka");
+    frame_->newSalePage()->InsertSale(enc::dateToSeconds(day), grosz, thousandths, 0, nip, QString::fromUtf8(product), "Sztuka");
   }
   QTreeView* List() { return W<QTreeView>("ListView2"); }
   QStringList Column(int column) {
@@ -156,7 +157,7 @@ TEST_F(ListComfortTest, TheFiltersRowTextIsWhatTheCellsShow) {
   const qint64 amounts[] = {1, 10, 105, -5, 100000, 2147483647, -2147483647};
   const qint64 quantities[] = {1, 333, 1500, 1000, 2147483647, -1, 10};
   for (size_t i = 0; i < std::size(amounts); ++i)
-    frame_->InsertSale(enc::dateToSeconds(QDate(2038, 1, 19).addDays(-static_cast<int>(i) * 4000)), amounts[i],
+    frame_->newSalePage()->InsertSale(enc::dateToSeconds(QDate(2038, 1, 19).addDays(-static_cast<int>(i) * 4000)), amounts[i],
                        quantities[i], 0, i % 2 ? 5260250274 : 0, "Łopata\tz tabulatorem", "kg");
   const QLocale before;
   for (const QLocale& locale : {QLocale(QLocale::Polish, QLocale::Poland), QLocale::c()}) {

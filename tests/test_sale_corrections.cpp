@@ -122,7 +122,11 @@ TEST_F(SaleCorrectionsTest, ACorrectionTakesBackPartOfASaleOnADocument) {
 
   // A correction is itself never corrected, nor put on a document, but it can be deleted.
   EXPECT_FALSE(correctionStart(*correction).ok());
-  std::vector<SaleRowText> rows{{QString::number(*correction), "2025-04-05", "5260250274", "", true, true}};
+  const store::SaleList all = store::allSales();
+  std::vector<TickedSale> rows;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].id == *correction) rows.push_back({all[i], !store::correctionsAmong({*correction}).empty()});
+  ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(checkSaleDocument(rows, QDate(2025, 4, 6), {"Firma"}).messages(), QStringList{kMsgCorrectionOnDocument});
   EXPECT_EQ(assignSaleDocument({"Firma\r\n", {*correction}}, QDate(2025, 4, 6)).messages(),
             QStringList{kMsgCorrectionOnDocument});
@@ -163,19 +167,19 @@ TEST_F(SaleCorrectionsTest, DocumentsStayAsIssuedAndDuplicatesAreMarked) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   };
 
-  const QString original = renderSaleDocument("1", "2025-04-01", false);
+  const QString original = renderSaleDocument(1, enc::dateToSeconds(QDate(2025, 4, 1)), false);
   EXPECT_EQ(QFileInfo(original).fileName(), "r_1_2025.pdf");
   EXPECT_TRUE(read(original).startsWith("<html><body class=\"a\"><h1>1/2025</h1>|Firma Stara<br />|Łódź</body>"))
       << read(original).toStdString();
 
-  const QString duplicate = renderSaleDocument("1", "2025-04-01", false, QDate(2026, 12, 14));
+  const QString duplicate = renderSaleDocument(1, enc::dateToSeconds(QDate(2025, 4, 1)), false, QDate(2026, 12, 14));
   EXPECT_EQ(QFileInfo(duplicate).fileName(), "r_1_2025_duplikat.pdf");
   EXPECT_TRUE(
       read(duplicate).contains("<h1>1/2025</h1><div class=\"duplicate\"><strong>DUPLIKAT</strong><br />Data "
                                "wystawienia duplikatu: 2026-12-14</div>|Firma Stara"))
       << read(duplicate).toStdString();
   // A template without the place for the mark gets it first in its body.
-  const QString invoice = renderSaleDocument("1", "2025-04-01", true, QDate(2026, 12, 14));
+  const QString invoice = renderSaleDocument(1, enc::dateToSeconds(QDate(2025, 4, 1)), true, QDate(2026, 12, 14));
   EXPECT_EQ(QFileInfo(invoice).fileName(), "f_1_2025_duplikat.pdf");
   EXPECT_TRUE(read(invoice).startsWith("<html><BODY><div class=\"duplicate\"><strong>DUPLIKAT</strong>"))
       << read(invoice).toStdString();

@@ -136,11 +136,11 @@ TEST_F(SaleDocumentTest, FilledHtmlKeepsBomLineEndsAndEscapesUserText) {
                                    .arg(documentId_)
                                    .arg(kThreeRows);
 
-  const QString bill = renderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), false);
+  const QString bill = renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31)), false);
   EXPECT_EQ(bill, DocumentsDir() + QStringLiteral("r_%1_2025.pdf").arg(documentId_));
   EXPECT_EQ(ReadBytes(bill), bom + expectedBody.toUtf8());
 
-  const QString invoice = renderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), true);
+  const QString invoice = renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31)), true);
   EXPECT_EQ(invoice, DocumentsDir() + QStringLiteral("f_%1_2025.pdf").arg(documentId_));
   EXPECT_EQ(ReadBytes(invoice), expectedBody.toUtf8());
 
@@ -152,7 +152,7 @@ TEST_F(SaleDocumentTest, RealConversionWithTheShippedBillTemplate) {
   WriteBytes(expectedPdf, "left from an earlier rendering");
 
   for (int pass = 0; pass < 2; ++pass) {
-    const QString pdf = renderSaleDocument(QString::number(documentId_), QStringLiteral("2025-03-31"), false);
+    const QString pdf = renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31)), false);
     ASSERT_EQ(pdf, expectedPdf);
     EXPECT_TRUE(ReadBytes(pdf).startsWith("%PDF"));
     EXPECT_EQ(DocumentFiles(), QStringList{QFileInfo(pdf).fileName()}) << "no HTML may be left";
@@ -195,7 +195,7 @@ TEST_F(SaleDocumentTest, RealConversionWithTheShippedBillTemplate) {
 // A rendering that fails says so in Polish, leaves neither the HTML nor a partial PDF, and never
 // touches the document an earlier rendering made.
 TEST_F(SaleDocumentTest, AFailedRenderingKeepsTheEarlierDocumentAndLeavesNothingBehind) {
-  const QString id = QString::number(documentId_);
+  const qint64 id = documentId_;
   const QString earlier = DocumentsDir() + QStringLiteral("r_%1_2025.pdf").arg(documentId_);
   WriteBytes(earlier, "%PDF-1.4 from an earlier rendering");
   // The last two arguments are the HTML and the PDF.
@@ -220,7 +220,7 @@ TEST_F(SaleDocumentTest, AFailedRenderingKeepsTheEarlierDocumentAndLeavesNothing
     SCOPED_TRACE(c.what);
     pdfConverterProgram = c.converter;
     try {
-      renderSaleDocument(id, QStringLiteral("2025-03-31"), false);
+      renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 3, 31)), false);
       ADD_FAILURE() << "the rendering must fail";
     } catch (const AppError& e) {
       EXPECT_TRUE(e.text().startsWith(QString::fromUtf8(c.message))) << e.what();
@@ -231,15 +231,15 @@ TEST_F(SaleDocumentTest, AFailedRenderingKeepsTheEarlierDocumentAndLeavesNothing
 
   setTemplateFolders(QStringList{templates_.path()});
   try {
-    renderSaleDocument(id, QStringLiteral("2025-03-31"), false);
+    renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 3, 31)), false);
     ADD_FAILURE() << "a missing template must fail";
   } catch (const AppError& e) {
     EXPECT_TRUE(e.text().startsWith(QStringLiteral("Unable to open file \"r_template.dat\": "))) << e.what();
   }
   setTemplateFolders(std::nullopt);
 
-  EXPECT_THROW(renderSaleDocument(QStringLiteral("999"), QStringLiteral("2025-03-31"), false), AppError);
-  EXPECT_THROW(renderSaleDocument(QString(), QStringLiteral("2025-03-31"), false), AppError);
+  EXPECT_THROW(renderSaleDocument(999, enc::dateToSeconds(QDate(2025, 3, 31)), false), AppError);
+  EXPECT_THROW(renderSaleDocument(2147483648LL, enc::dateToSeconds(QDate(2025, 3, 31)), false), AppError);
   EXPECT_EQ(DocumentFiles(), QStringList{QFileInfo(earlier).fileName()});
 }
 
@@ -281,9 +281,11 @@ TEST_F(SaleDocumentTest, PlaceholdersTypedIntoUserFieldsPrintLiterally) {
              "{CITY}|{SELLER_DATA}|{BUYER_DATA}|{TRANSACTION_DETAILS_ROW}|{TRANSACTION_DATE}\n");
   setTemplateFolders(QStringList{templates_.path()});
   pdfConverterProgram = copyingConverter(templates_.path());
-  const QString html = QString::fromUtf8(ReadBytes(renderSaleDocument(QString::number(id), typed, false)));
-  // Every field carries the typed text once, and nothing else was put in its place.
-  EXPECT_EQ(html.count(typed), 6) << html.toStdString();
+  const QString html =
+      QString::fromUtf8(ReadBytes(renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 3, 31)), false)));
+  // Every typed field carries the typed text once, and nothing else was put in its place.
+  EXPECT_EQ(html.count(typed), 5) << html.toStdString();
+  EXPECT_TRUE(html.endsWith("|2025-03-31\r\n")) << html.toStdString();
   EXPECT_FALSE(html.contains("2025-04-02"));
   EXPECT_FALSE(html.contains("dwa"));
 }
@@ -316,7 +318,7 @@ TEST_F(SaleDocumentTest, FiguresWordsRowsAndTheListAgree) {
       SetSaleDocument(store::allSales()[0].id, id);
       listed += store::allSales()[0].totalGrosz;
     }
-    const QString html = QString::fromUtf8(ReadBytes(renderSaleDocument(QString::number(id), "2025-04-01", false)));
+    const QString html = QString::fromUtf8(ReadBytes(renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 4, 1)), false)));
     QStringList values;
     for (const QString& row : html.split("</tr>", Qt::SkipEmptyParts))
       if (row.contains("<td>")) values << row.section("<td>", -1).remove("</td>");
@@ -356,19 +358,19 @@ TEST_F(SaleDocumentTest, PaymentTermsOnTheBill) {
     const store::AssignOutcome issued = store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)),
                                                                   {store::allSales()[0].id}, *terms);
     ASSERT_TRUE(issued.documentId.has_value());
-    const QString id = QString::number(*issued.documentId);
-    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(id, "2025-04-01", false))),
+    const qint64 id = *issued.documentId;
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 4, 1)), false))),
               QString::fromUtf8(c.printed) + "\r\n");
-    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(id, "2025-04-01", true))),
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 4, 1)), true))),
               "<p>Jan Kowalski<br />ul. Długa 5, Łódź<br /></p>\r\n");
   }
   // The account a document was issued with stays on it.
   WriteSetting(QStringLiteral("27114020040000300201355387"), QStringLiteral("Bank_Account"));
   const QString last = QString::fromUtf8(ReadBytes(renderSaleDocument(
-      QString::number(store::allSales()[0].docId), "2025-04-01", false)));
+      store::allSales()[0].docId, enc::dateToSeconds(QDate(2025, 4, 1)), false)));
   EXPECT_TRUE(last.contains("61 1090 1014 0000 0712 1981 2874")) << last.toStdString();
   // A document issued without terms prints none.
-  EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(QString::number(documentId_), "2025-03-31", false))),
+  EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31)), false))),
             "||\r\n");
 }
 
@@ -382,7 +384,7 @@ TEST_F(SaleDocumentTest, RealConversionPrintsTheTransferTerms) {
   const store::AssignOutcome issued =
       store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)), {store::allSales()[0].id}, *terms);
   ASSERT_TRUE(issued.documentId.has_value());
-  const QString pdf = renderSaleDocument(QString::number(*issued.documentId), "2025-04-01", false);
+  const QString pdf = renderSaleDocument(*issued.documentId, enc::dateToSeconds(QDate(2025, 4, 1)), false);
   QProcess pdftotext;
   pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   ASSERT_TRUE(pdftotext.waitForFinished(60000));

@@ -2,19 +2,10 @@
 
 #include "base/checks.h"
 #include "base/encodings.h"
-#include "base/errors.h"
 #include "base/memo_text.h"
 #include "store/documents_store.h"
 
-namespace {
-QDate rowDate(const QString& text) {
-  const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-  if (!date.isValid()) throw AppError(QStringLiteral("\"%1\" nie jest poprawną datą").arg(text));
-  return date;
-}
-}  // namespace
-
-Result<DocumentToAssign> checkSaleDocument(const std::vector<SaleRowText>& rows,
+Result<DocumentToAssign> checkSaleDocument(const std::vector<TickedSale>& ticked,
                                            const std::optional<QDate>& documentDate, const QStringList& memoLines) {
   QStringList messages;
   const bool haveDate = documentDate.has_value() && documentDate->isValid();
@@ -26,33 +17,26 @@ Result<DocumentToAssign> checkSaleDocument(const std::vector<SaleRowText>& rows,
     range.date(documentDate, QStringLiteral("Data"));
     messages << range.messages();
   }
-  int count = 0;
-  const SaleRowText* previous = nullptr;
-  for (const SaleRowText& row : rows) {
-    if (!row.ticked) continue;
-    if (haveDate && rowDate(row.date) > *documentDate) messages << kMsgSaleAfterDocument;
-    if (!row.document.isEmpty()) messages << kMsgAlreadyAssigned;
+  const TickedSale* previous = nullptr;
+  for (const TickedSale& row : ticked) {
+    // Calendar days: a date stored at another second than midnight is still its day.
+    const QDate day = enc::secondsToDate(row.sale.date);
+    if (haveDate && day > *documentDate) messages << kMsgSaleAfterDocument;
+    if (row.sale.hasDoc) messages << kMsgAlreadyAssigned;
     if (row.correction) messages << kMsgCorrectionOnDocument;
-    ++count;
     if (previous) {
-      if (row.date != previous->date) messages << kMsgDatesDiffer;
-      if (row.nip != previous->nip) messages << kMsgNipsDiffer;
+      if (day != enc::secondsToDate(previous->sale.date)) messages << kMsgDatesDiffer;
+      if (row.sale.nip != previous->sale.nip) messages << kMsgNipsDiffer;
     }
     previous = &row;
   }
-  if (count == 0) messages << kMsgNoneTicked;
+  if (ticked.empty()) messages << kMsgNoneTicked;
   if (memoLines.isEmpty() || memoLines.first().isEmpty()) messages << kMsgNoBuyer;
   if (!messages.isEmpty()) return Result<DocumentToAssign>::refused(messages);
 
-  // Read every id before anything is stored, so a bad caption cannot leave a document without sales.
   DocumentToAssign document;
   document.buyer = memo::crLfText(memoLines);
-  for (const SaleRowText& row : rows) {
-    if (!row.ticked) continue;
-    const std::optional<qint64> id = enc::parseWholeNumber(row.id);
-    if (!id) throw AppError(QStringLiteral("\"%1\" nie jest numerem transakcji").arg(row.id));
-    document.saleIds.push_back(*id);
-  }
+  for (const TickedSale& row : ticked) document.saleIds.push_back(row.sale.id);
   return document;
 }
 

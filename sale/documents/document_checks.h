@@ -8,23 +8,20 @@
 
 #include "base/result.h"
 #include "store/documents_store.h"
+#include "store/sales_store.h"
 
 // The checks before a sale document is assigned to the ticked sales, and the assignment itself.
 
-// One row of the sales list as the list shows it.
-struct SaleRowText {
-  QString id;        // the caption: the sale's id
-  QString date;      // "Data", "YYYY-MM-DD"
-  QString nip;       // "NIP", empty when none
-  QString document;  // "Rachunek", empty when none
-  bool ticked = false;
+// A ticked sale as the checks read it: its stored values, and whether it corrects another sale.
+struct TickedSale {
+  store::SaleRecord sale;
   bool correction = false;  // a correcting sale, which no document may carry
 };
 
 // What passed the checks: the buyer as stored and the sales to link.
 struct DocumentToAssign {
-  QString buyer;                // the memo lines, each followed by CR LF
-  std::vector<qint64> saleIds;  // the ticked sales, in list order
+  QString buyer;                                            // the memo lines, each followed by CR LF
+  std::vector<qint64> saleIds;                              // the ticked sales, in list order
   std::optional<store::PaymentTerms> terms = std::nullopt;  // stored with the document when given
 };
 
@@ -40,10 +37,10 @@ inline const QString kMsgCorrectionOnDocument = QStringLiteral("Korekty nie moż
 inline const QString kAssignCaption = QStringLiteral("Pytanie");
 inline const QString kAssignQuestion = QStringLiteral("Sprawdź poprawność danych. Czy chcesz kontynować?");
 
-// Runs every check over the rows in list order; refused with one message per failing check and
-// row, in the order they fail. An emptied date picker (no date) fails with its own message
-// instead of being compared. Throws AppError when a row's date or id text is not one.
-Result<DocumentToAssign> checkSaleDocument(const std::vector<SaleRowText>& rows,
+// Runs every check over the ticked sales in list order; refused with one message per failing check
+// and sale, in the order they fail. An emptied date picker (no date) fails with its own message
+// instead of being compared.
+Result<DocumentToAssign> checkSaleDocument(const std::vector<TickedSale>& ticked,
                                            const std::optional<QDate>& documentDate, const QStringList& memoLines);
 
 // Stores the document (buyer, date) and links every checked sale to it, all or nothing; returns

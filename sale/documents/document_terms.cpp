@@ -33,7 +33,7 @@ bool paidAtOnce(const QString& method) {
 }
 
 Result<store::PaymentTerms> paymentTerms(const QString& method, bool paid, const std::optional<QDate>& due,
-                                          const QDate& documentDate, std::optional<qint64> buyerId) {
+                                         const QDate& documentDate, std::optional<qint64> buyerId) {
   store::PaymentTerms terms{method, paid, std::nullopt, ReadSetting(QStringLiteral("Bank_Account")), buyerId};
   if (method == kPaymentTransfer) {
     checks::Checker check;
@@ -50,7 +50,8 @@ QString paymentMethodText(const std::optional<store::PaymentTerms>& terms) {
   if (!terms) return {};
   QString text = QStringLiteral("Forma płatności: %1").arg(terms->method.toHtmlEscaped());
   if (terms->paid)
-    text += terms->method == kPaymentCash ? QStringLiteral("<br />Zapłacono gotówką") : QStringLiteral("<br />Zapłacono");
+    text +=
+        terms->method == kPaymentCash ? QStringLiteral("<br />Zapłacono gotówką") : QStringLiteral("<br />Zapłacono");
   return text;
 }
 

@@ -33,7 +33,7 @@ bool paidAtOnce(const QString& method);
 // The terms as stored, from what the document page holds; refused for a due date the database
 // cannot hold or one before the document. The account is the seller's one in force now.
 Result<store::PaymentTerms> paymentTerms(const QString& method, bool paid, const std::optional<QDate>& due,
-                                          const QDate& documentDate, std::optional<qint64> buyerId);
+                                         const QDate& documentDate, std::optional<qint64> buyerId);
 
 // What the bill prints at {PAYMENT_METHOD}, {PAYMENT_DUE} and {BANK_ACCOUNT}; empty where it
 // does not apply (and for documents issued without terms).

@@ -16,16 +16,6 @@
 #include "store/documents_store.h"
 #include "store/settings_store.h"
 
-namespace {
-
-int documentId(const QString& text) {
-  const std::optional<qint64> id = enc::parseWholeNumber(text.trimmed());
-  if (!id || !enc::fitsInt32(*id)) throw AppError(QStringLiteral("\"%1\" nie jest numerem dokumentu").arg(text));
-  return static_cast<int>(*id);
-}
-
-}  // namespace
-
 std::optional<store::SaleDocumentHeader> ReadSaleDocument(int id) {
   return store::saleDocument(id);
 }
@@ -74,10 +64,12 @@ QStringList withDuplicateMark(QStringList lines) {
   return lines;
 }
 
-QString renderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice,
-                           std::optional<QDate> duplicateOf) {
+QString renderSaleDocument(qint64 documentId, qint64 saleDate, bool invoice, std::optional<QDate> duplicateOf) {
   const QString templateName = (invoice ? QStringLiteral("f_") : QStringLiteral("r_")) + QStringLiteral("template.dat");
-  const int id = documentId(documentIdText);
+  // Ids come from the database; one beyond what its 32-bit parameters carry names no document.
+  if (!enc::fitsInt32(documentId))
+    throw AppError(QStringLiteral("Dokument sprzedaży nr %1 nie istnieje").arg(documentId));
+  const int id = static_cast<int>(documentId);
 
   const std::optional<store::SaleDocumentHeader> document = ReadSaleDocument(id);
   // Without its row the document has neither buyer nor date: nothing sound to print.
@@ -97,7 +89,7 @@ QString renderSaleDocument(const QString& documentIdText, const QString& transac
       {QStringLiteral("{DOCUMENT_ID}"), QString::number(id) + QLatin1Char('/') + QString::number(documentDate.year())},
       {QStringLiteral("{CITY}"), htmlText(city)},
       {QStringLiteral("{DOC_DATE}"), enc::secondsToDateText(document->date)},
-      {QStringLiteral("{TRANSACTION_DATE}"), htmlText(transactionDateText)},
+      {QStringLiteral("{TRANSACTION_DATE}"), enc::secondsToDateText(saleDate)},
       {QStringLiteral("{SELLER_DATA}"), htmlText(seller)},
       {QStringLiteral("{BUYER_DATA}"), htmlText(document->buyer)},
       {QStringLiteral("{TRANSACTION_DETAILS_ROW}"), details.rows},

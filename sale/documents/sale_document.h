@@ -28,10 +28,10 @@ DetailRows BuildDetailRows(int id);
 // "r_<id>_<year>" or "f_<id>_<year>" in DocumentsDir(), without the extension.
 QString documentBaseName(bool invoice, int id, int year);
 
-// Renders the document whose id is documentIdText ("Rachunek" of the selected sale) with the sale
-// date transactionDateText ("Data" of that sale) and returns the PDF's path. The seller's details
-// and place of issue are the ones the document was issued with. A duplicate, issued on the day
-// given, carries "DUPLIKAT" at {DUPLICATE_MARK} (or first in the body when the template has no such
-// place) and goes to "…_duplikat.pdf". Failures, an empty documentIdText among them, throw AppError.
-QString renderSaleDocument(const QString& documentIdText, const QString& transactionDateText, bool invoice,
+// Renders the document of that id, printed with the date of its sale saleDate (seconds), and
+// returns the PDF's path. The seller's details and place of issue are the ones the document was
+// issued with. A duplicate, issued on the day given, carries "DUPLIKAT" at {DUPLICATE_MARK} (or
+// first in the body when the template has no such place) and goes to "…_duplikat.pdf". Failures,
+// a document that does not exist among them, throw AppError.
+QString renderSaleDocument(qint64 documentId, qint64 saleDate, bool invoice,
                            std::optional<QDate> duplicateOf = std::nullopt);

@@ -28,12 +28,13 @@
 #include "controls/date_picker.h"
 #include "controls/float_spin_edit.h"
 #include "controls/scaling.h"
+#include "controls/state_colors.h"
 #include "store/limits_store.h"
 
 namespace {
 const QColor kOkBar(86, 148, 214);
-const QColor kAmber(255, 184, 28);
-const QColor kRed(240, 78, 78);
+const QColor kAmber = kWarningTextColor;
+const QColor kRed = kErrorTextColor;
 const QColor kAxisText(200, 200, 210);
 const QColor kGrid(72, 72, 72);
 const QColor kLimitLine(235, 235, 245);

@@ -144,4 +144,3 @@ QString findTemplateFile(const QString& name) {
   }
   return {};
 }
-

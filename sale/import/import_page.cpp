@@ -1,3 +1,5 @@
+#include "sale/import/import_page.h"
+
 #include <QAbstractTableModel>
 #include <QDir>
 #include <QFile>
@@ -17,16 +19,10 @@
 #include "base/dialogs.h"
 #include "base/guard.h"
 #include "controls/VYR.DarkMode.h"
-#include "controls/flat_button.h"
 #include "controls/frame_parts.h"
 #include "controls/list_tools.h"
 #include "controls/scaling.h"
-#include "sale/frm_sale.h"
-#include "sale/limits/limits_page.h"
-#include "sale/import/sales_import.h"
-
-// Importing sales from the CSV export of a shop or a bank: the file, how it is read, which column
-// holds what, a preview of every row as it would be stored, and the import itself.
+#include "controls/state_colors.h"
 
 // The rows of the file as they would be stored, with their state; a row that needs the user's
 // consent (a duplicate, a NIP to check) carries a tick box in its state.
@@ -65,8 +61,8 @@ class ImportPreviewModel : public QAbstractTableModel {
         if (state && row.needsTick()) return ticked_[static_cast<size_t>(index.row())] ? Qt::Checked : Qt::Unchecked;
         break;
       case Qt::ForegroundRole:
-        if (state && row.state == csvimport::State::Error) return limitLevelColor(limits::Level::Over);
-        if (state && row.needsTick()) return limitLevelColor(limits::Level::Warning);
+        if (state && row.state == csvimport::State::Error) return kErrorTextColor;
+        if (state && row.needsTick()) return kWarningTextColor;
         break;
       default: break;
     }
@@ -175,14 +171,12 @@ const char16_t* const kColumnTips[csvimport::FieldCount] = {
     u"Kolumna pliku z NIP nabywcy"};
 }  // namespace
 
-void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
-  importButton_ = addActionButton(parts, "Button_Import", QStringLiteral("Import"), 96);
-  importPage_ = addPage(parts);
-  importPage_->setObjectName(QStringLiteral("Page_Import"));
+ImportPage::ImportPage(SalesListAccess& list, QWidget* parent) : SalePage(list, parent) {
+  setObjectName(QStringLiteral("Page_Import"));
 
   // At the left the file and how it is read; at the right the preview, a column choice over each
   // of its columns.
-  auto* settings = new QWidget(importPage_);
+  auto* settings = new QWidget(this);
   settings->setFixedWidth(dp(630));
   importFile_ = placed(new TEdit(settings), "Edit_ImportFile", designRect(12, 0, 360));
   importFile_->setPlaceholderText(QStringLiteral("Plik CSV"));
@@ -215,7 +209,7 @@ void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
       placed(new QPushButton(QStringLiteral("Importuj"), settings), "Button_ImportRun", designRect(12, 3, 140));
   importSummary_ = placed(makeWhiteLabel(QString(), settings), "Lbl_ImportSummary", designRect(164, 3, 460));
 
-  auto* previewSide = new QWidget(importPage_);
+  auto* previewSide = new QWidget(this);
   importModel_ = new ImportPreviewModel(this);
   importPreview_ = makeReportList(QStringLiteral("ListImportPreview"), previewSide);
   auto* columnRow = new ImportColumnRow(importPreview_, previewSide);
@@ -238,14 +232,13 @@ void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
   previewLayout->addWidget(columnRow);
   previewLayout->addWidget(importPreview_, 1);
 
-  auto* layout = new QHBoxLayout(importPage_);
+  auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(dp(6));
   layout->addWidget(settings);
   layout->addWidget(previewSide, 1);
   columnRow->place();
 
-  connect(importButton_, &QAbstractButton::clicked, this, guarded([this] { showImport(); }));
   connect(importBrowseButton_, &QAbstractButton::clicked, this, guarded([this] { chooseImportFile(); }));
   connect(importLoadButton_, &QAbstractButton::clicked, this, guarded([this] { loadImportFile(); }));
   connectStoringButton(importRunButton_, this, [this] { runImport(); });
@@ -255,30 +248,26 @@ void TFrame_Sale::buildImportPage(const RegisterFrameParts& parts) {
     connect(combo, &QComboBox::currentIndexChanged, this, guarded([this] { refreshImportPreview(); }));
   for (TComboBox* combo : {importDecimal_, importDateFormat_})
     connect(combo, &QComboBox::currentIndexChanged, this, guarded([this] { refreshImportPreview(); }));
+}
 
+void ImportPage::growWhileShown(QStackedWidget* pages, QSplitter* splitter) {
   // The preview wants room: while its page is open the panel takes at least half of the frame's
   // height, and gives it back when another page is chosen.
-  if (parts.splitter && parts.splitter->count() == 2) {
-    connect(parts.pages, &QStackedWidget::currentChanged, importPage_,
-            [page = importPage_, pages = parts.pages, splitter = parts.splitter, saved = QList<int>()]() mutable {
-              const QList<int> sizes = splitter->sizes();
-              const int total = sizes.value(0) + sizes.value(1);
-              if (pages->currentWidget() != page) {
-                if (!saved.isEmpty()) splitter->setSizes(saved);
-                saved.clear();
-              } else if (total > 0 && sizes.value(1) < total / 2) {
-                saved = sizes;
-                splitter->setSizes({total - total / 2, total / 2});
-              }
-            });
-  }
+  if (!splitter || splitter->count() != 2) return;
+  connect(pages, &QStackedWidget::currentChanged, this, [page = this, pages, splitter, saved = QList<int>()]() mutable {
+    const QList<int> sizes = splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (pages->currentWidget() != page) {
+      if (!saved.isEmpty()) splitter->setSizes(saved);
+      saved.clear();
+    } else if (total > 0 && sizes.value(1) < total / 2) {
+      saved = sizes;
+      splitter->setSizes({total - total / 2, total / 2});
+    }
+  });
 }
 
-void TFrame_Sale::showImport() {
-  ui.Notebook1->setCurrentWidget(importPage_);
-}
-
-void TFrame_Sale::chooseImportFile() {
+void ImportPage::chooseImportFile() {
   const QString typed = importFile_->text().trimmed();
   QFileDialog dialog(this, QStringLiteral("Wybierz plik CSV"),
                      typed.isEmpty() ? QDir::homePath() : QFileInfo(typed).absolutePath(),
@@ -288,7 +277,7 @@ void TFrame_Sale::chooseImportFile() {
   importFile_->setText(QDir::toNativeSeparators(dialog.selectedFiles().front()));
 }
 
-void TFrame_Sale::loadImportFile() {
+void ImportPage::loadImportFile() {
   // Nothing of an earlier file stays on show while this one is read.
   importBytes_.clear();
   importTable_ = {};
@@ -311,7 +300,7 @@ void TFrame_Sale::loadImportFile() {
   showImportFile(*loaded);
 }
 
-void TFrame_Sale::rereadImportFile() {
+void ImportPage::rereadImportFile() {
   if (importBytes_.isEmpty()) return;
   const Result<csvimport::LoadedFile> loaded = csvimport::readFile(
       importBytes_, chosen<csvimport::Encoding>(importEncoding_), QChar(importSeparator_->currentData().toInt()));
@@ -324,7 +313,7 @@ void TFrame_Sale::rereadImportFile() {
   showImportFile(*loaded);
 }
 
-void TFrame_Sale::showImportFile(const csvimport::LoadedFile& loaded) {
+void ImportPage::showImportFile(const csvimport::LoadedFile& loaded) {
   importTable_ = loaded.table;
   const csvimport::Format& format = loaded.format;
   {
@@ -349,7 +338,7 @@ void TFrame_Sale::showImportFile(const csvimport::LoadedFile& loaded) {
   refreshImportPreview();
 }
 
-csvimport::Format TFrame_Sale::chosenImportFormat() const {
+csvimport::Format ImportPage::chosenImportFormat() const {
   csvimport::Format format;
   format.encoding = chosen<csvimport::Encoding>(importEncoding_);
   format.separator = QChar(importSeparator_->currentData().toInt());
@@ -359,7 +348,7 @@ csvimport::Format TFrame_Sale::chosenImportFormat() const {
   return format;
 }
 
-void TFrame_Sale::refreshImportPreview() {
+void ImportPage::refreshImportPreview() {
   if (importTable_.rows.empty()) return;
   importModel_->setRows(csvimport::previewRows(importTable_, chosenImportFormat()));
   int counts[4] = {0, 0, 0, 0};
@@ -372,7 +361,7 @@ void TFrame_Sale::refreshImportPreview() {
                               .arg(counts[static_cast<int>(csvimport::State::Duplicate)]));
 }
 
-void TFrame_Sale::runImport() {
+void ImportPage::runImport() {
   if (importTable_.rows.empty()) {
     dialogs::showMessage(QStringLiteral("Najpierw wczytaj plik przyciskiem „Wczytaj”."));
     return;
@@ -381,8 +370,7 @@ void TFrame_Sale::runImport() {
   // rows come in the same order, so the ticks still belong to them.
   const csvimport::ImportOutcome outcome =
       csvimport::importRows(csvimport::previewRows(importTable_, chosenImportFormat()), importModel_->ticked());
-  LoadSales();
-  showCurrentLimit(limitStatus_);
+  emit salesChanged();
   refreshImportPreview();
   dialogs::showMessage(csvimport::outcomeText(outcome));
 }

@@ -1,24 +1,19 @@
+#include "sale/register/register_page.h"
+
 #include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStackedWidget>
-#include <QUrl>
 
 #include "base/checks.h"
 #include "base/desktop.h"
 #include "base/dialogs.h"
 #include "base/guard.h"
 #include "controls/VYR.DarkMode.h"
-#include "controls/flat_button.h"
 #include "controls/frame_parts.h"
 #include "controls/scaling.h"
-#include "sale/frm_sale.h"
-#include "sale/register/sales_register.h"
-
-// The register of sales for the tax office: the page choosing its period, its PDF and its CSV.
 
 namespace {
 constexpr int kFieldHeight = 38;
@@ -47,11 +42,9 @@ QPushButton* addButton(QWidget* page, const char* name, const QString& caption, 
 }
 }  // namespace
 
-void TFrame_Sale::buildRegisterPage(const RegisterFrameParts& parts) {
-  registerButton_ = addActionButton(parts, "Button_Register", QStringLiteral("Ewidencja"), 120);
-  registerPage_ = addPage(parts);
-  registerPage_->setObjectName(QStringLiteral("Page_Register"));
-  QWidget* p = registerPage_;
+RegisterPage::RegisterPage(SalesListAccess& list, QWidget* parent) : SalePage(list, parent) {
+  setObjectName(QStringLiteral("Page_Register"));
+  QWidget* p = this;
 
   addCaption(p, QStringLiteral("Okres"), 12, 6);
   registerKind_ = addField(new TComboBox(p), "Cmb_RegisterKind", 12, 36, 160);
@@ -72,25 +65,22 @@ void TFrame_Sale::buildRegisterPage(const RegisterFrameParts& parts) {
   const QDate today = QDate::currentDate();
   registerKind_->setCurrentIndex(registerKind_->findData(static_cast<int>(ledger::Kind::Quarter)));
   registerYear_->setValue(today.year());
-  fillRegisterParts(today.month());
+  fillParts(today.month());
 
-  const auto showRange = [this] {
-    registerRange_->setText(QStringLiteral("Ewidencja za: ") + chosenRegisterPeriod().text());
-  };
+  const auto showRange = [this] { registerRange_->setText(QStringLiteral("Ewidencja za: ") + chosenPeriod().text()); };
   showRange();
   connect(registerKind_, &QComboBox::currentIndexChanged, this, [this, showRange] {
     // A quarter becomes its first month and a month its quarter; a year keeps the last choice.
-    fillRegisterParts(registerPart_->currentData().toInt());
+    fillParts(registerPart_->currentData().toInt());
     showRange();
   });
   connect(registerYear_, &QSpinBox::valueChanged, this, showRange);
   connect(registerPart_, &QComboBox::currentIndexChanged, this, showRange);
-  connect(registerButton_, &QAbstractButton::clicked, this, guarded([this] { showRegister(); }));
   connectStoringButton(registerPdfButton_, this, [this] { registerPdf(); });
   connectStoringButton(registerCsvButton_, this, [this] { registerCsv(); });
 }
 
-void TFrame_Sale::fillRegisterParts(int month) {
+void RegisterPage::fillParts(int month) {
   const auto kind = static_cast<ledger::Kind>(registerKind_->currentData().toInt());
   registerPart_->setEnabled(kind != ledger::Kind::Year);
   if (kind == ledger::Kind::Year) return;
@@ -105,7 +95,7 @@ void TFrame_Sale::fillRegisterParts(int month) {
   }
 }
 
-ledger::Period TFrame_Sale::chosenRegisterPeriod() const {
+ledger::Period RegisterPage::chosenPeriod() const {
   const auto kind = static_cast<ledger::Kind>(registerKind_->currentData().toInt());
   const int month = registerPart_->currentData().toInt();
   switch (kind) {
@@ -116,15 +106,11 @@ ledger::Period TFrame_Sale::chosenRegisterPeriod() const {
   return {kind, registerYear_->value(), 1};
 }
 
-void TFrame_Sale::showRegister() {
-  ui.Notebook1->setCurrentWidget(registerPage_);
+void RegisterPage::registerPdf() {
+  desktop::openFile(ledger::renderPdf(chosenPeriod()));
 }
 
-void TFrame_Sale::registerPdf() {
-  desktop::openFile(ledger::renderPdf(chosenRegisterPeriod()));
-}
-
-void TFrame_Sale::registerCsv() {
-  const QString path = ledger::writeCsv(chosenRegisterPeriod());
+void RegisterPage::registerCsv() {
+  const QString path = ledger::writeCsv(chosenPeriod());
   dialogs::showMessage(QStringLiteral("Zapisano ewidencję sprzedaży w pliku:\n%1").arg(QDir::toNativeSeparators(path)));
 }

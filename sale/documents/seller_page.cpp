@@ -1,0 +1,69 @@
+#include "sale/documents/seller_page.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/checks.h"
+#include "base/dialogs.h"
+#include "base/guard.h"
+#include "base/memo_text.h"
+#include "controls/VYR.DarkMode.h"
+#include "controls/confirmation_label.h"
+#include "controls/frame_parts.h"
+#include "sale/page_layout.h"
+#include "store/settings_store.h"
+
+using namespace pagelayout;
+
+SellerPage::SellerPage(SalesListAccess& list, QWidget* parent) : SalePage(list, parent) {
+  setObjectName(QStringLiteral("Page6"));
+  ui.Label15 = addLabel(this, "Label15", QStringLiteral("Dane sprzedawcy"), 12, 6);
+  ui.Memo3 = place(new QPlainTextEdit(this), "Memo3", 12, 36, 350, 112);
+  ui.Label16 = addLabel(this, "Label16", QStringLiteral("Miejscowość"), 390, 6);
+  ui.Edit1 = place(new TEdit(this), "Edit1", 390, 36, 336);
+  ui.Button3 = addButton(this, "Button3", QStringLiteral("Zapisz"), 390, 84, 120);
+  sellerSaved_ = new ConfirmationLabel(QStringLiteral("Lbl_SellerSaved"), this);
+  sellerSaved_->setGeometry(dp(524), dp(84), dp(600), dp(kButtonHeight));
+  // The seller's account, beside the place of issue.
+  addLabel(this, "Lbl_BankAccount", QStringLiteral("Numer rachunku bankowego"), 744, 6);
+  bankAccount_ = darkField(place(new TEdit(this), "Edit_BankAccount", 744, 36, 380, 38));
+  bankAccount_->setPlaceholderText(QStringLiteral("np. 61 1090 1014 0000 0712 1981 2874"));
+
+  pressOnEnter(this, [this] { return ui.Button3; });
+  connect(ui.Button3, &QAbstractButton::clicked, this, guarded([this] { Button3Click(); }));
+}
+
+void SellerPage::loadSeller() {
+  ui.Memo3->setPlainText(memo::editText(ReadSetting(QStringLiteral("Seller"))));
+  ui.Edit1->setText(ReadSetting(QStringLiteral("Doc_City")));
+  const QString account = ReadSetting(QStringLiteral("Bank_Account"));
+  bankAccount_->setText(account.isEmpty() ? QString() : checks::formatBankAccount(account));
+}
+
+void SellerPage::Button3Click() {
+  // An account is stored as its digits; an empty field means none.
+  const QString account = checks::bankAccountDigits(bankAccount_->text());
+  if (!account.isEmpty() && !checks::bankAccountValid(account)) {
+    dialogs::showMessage(QStringLiteral(
+        "Numer rachunku bankowego jest niepoprawny. Wpisz 26 cyfr numeru rachunku (może go poprzedzać „PL”)."));
+    return;
+  }
+  store::writeSettings({{QStringLiteral("Seller"), memo::storedText(ui.Memo3->toPlainText())},
+                        {QStringLiteral("Doc_City"), ui.Edit1->text()},
+                        {QStringLiteral("Bank_Account"), account}});
+  sellerSaved_->confirm(QStringLiteral("Zapisano dane sprzedawcy."));
+}
+
+TemplatePage::TemplatePage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Page5"));
+  ui.Memo2 = new QPlainTextEdit(this);
+  ui.Memo2->setObjectName(QStringLiteral("Memo2"));
+  // The shipped invoice template, the model for the template files beside the program.
+  QFile file(QStringLiteral(":/templates/f_template.dat"));
+  ui.Memo2->setPlainText(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(ui.Memo2);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "sale/sale_page.h"
+
+class ConfirmationLabel;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TEdit;
+
+// "Ustawienia": the seller's details, place of issue and bank account printed on documents.
+class SellerPage : public SalePage {
+  Q_OBJECT
+ public:
+  SellerPage(SalesListAccess& list, QWidget* parent);
+
+  // The stored details into the fields.
+  void loadSeller();
+  // "Zapisz": stores them.
+  void Button3Click();
+
+  struct Ui {
+    QLabel* Label15 = nullptr;
+    QPlainTextEdit* Memo3 = nullptr;
+    QLabel* Label16 = nullptr;
+    TEdit* Edit1 = nullptr;
+    QPushButton* Button3 = nullptr;
+  } ui;
+
+ private:
+  TEdit* bankAccount_ = nullptr;
+  ConfirmationLabel* sellerSaved_ = nullptr;
+};
+
+// The page that holds the built-in invoice template; no toolbar button shows it.
+class TemplatePage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TemplatePage(QWidget* parent);
+
+  struct Ui {
+    QPlainTextEdit* Memo2 = nullptr;
+  } ui;
+};

@@ -1,0 +1,153 @@
+#include "sale/recording/new_sale_page.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "base/checks.h"
+#include "base/dialogs.h"
+#include "base/encodings.h"
+#include "base/guard.h"
+#include "controls/VYR.DarkMode.h"
+#include "controls/date_picker.h"
+#include "controls/float_spin_edit.h"
+#include "controls/frame_parts.h"
+#include "controls/nip_field.h"
+#include "sale/corrections/sale_corrections.h"
+#include "sale/page_layout.h"
+
+using namespace pagelayout;
+
+NewSalePage::NewSalePage(SalesListAccess& list, QWidget* parent) : SalePage(list, parent) {
+  setObjectName(QStringLiteral("Page2"));
+  ui.Label2 = addLabel(this, "Label2", QStringLiteral("Data"), 12, 6);
+  // Stored dates end where the database's do.
+  ui.Dt_NewDate = addDatePicker(this, "Dt_NewDate", 12, 36, QDate(2018, 1, 1), checks::lastStorableDay(),
+                                DatePicker::PartOrder::SystemShort);
+
+  ui.Label4 = addLabel(this, "Label4", QStringLiteral("Kwota"), 190, 6);
+  ui.FSE_NewAmount = darkField(place(new FloatSpinEdit(2, this), "FSE_NewAmount", 190, 36, 156));
+  ui.Label14 = addLabel(this, "Label14", QStringLiteral("Ilość"), 364, 6);
+  ui.SP_Quantity = darkField(place(new FloatSpinEdit(3, this), "SP_Quantity", 364, 36, 108));
+
+  ui.Label17 = addLabel(this, "Label17", QStringLiteral("Jednostka'"), 490, 6);
+  ui.ComboBox2 = place(new TComboBox(this), "ComboBox2", 490, 36, 276);
+  ui.ComboBox2->setEditable(true);
+  ui.ComboBox2->addItems({QStringLiteral("Sztuka"), QStringLiteral("Metr"), QStringLiteral("Litr")});
+  ui.ComboBox2->setCurrentIndex(0);
+  ui.Label3 = addLabel(this, "Label3", QStringLiteral("Vat"), 784, 6);
+  ui.ComboBox1 = darkField(place(new TComboBox(this), "ComboBox1", 784, 36, 100));
+  ui.ComboBox1->setEditable(true);  // shows its text without holding an item
+  ui.ComboBox1->setEditText(QStringLiteral("0"));
+  ui.ComboBox1->setEnabled(false);
+
+  ui.Label5 = addLabel(this, "Label5", QStringLiteral("Produkt"), 12, 84);
+  ui.Edit_NewProduct = darkField(place(new TEdit(this), "Edit_NewProduct", 12, 114, 396));
+  ui.Label7 = addLabel(this, "Label7", QStringLiteral("NIP"), 426, 84);
+  ui.Edit_NewNip = darkField(place(new TEdit(this), "Edit_NewNip", 426, 114, 192));
+  makeNipField(ui.Edit_NewNip);
+  ui.Button1 = addButton(this, "Button1", QStringLiteral("Dodaj"), 640, 112, 120);
+  limitStatus_ = place(new QLabel(this), "Lbl_LimitStatus", 12, 162, 1100, 34);
+
+  // In place of "Dodaj" while a sale is being changed.
+  saveSaleButton_ = new QPushButton(QStringLiteral("Zapisz zmiany"), this);
+  saveSaleButton_->setObjectName(QStringLiteral("Button_SaveSale"));
+  saveSaleButton_->setGeometry(ui.Button1->x(), ui.Button1->y(), dp(160), ui.Button1->height());
+  cancelEditButton_ = new QPushButton(QStringLiteral("Anuluj"), this);
+  cancelEditButton_->setObjectName(QStringLiteral("Button_CancelEdit"));
+  cancelEditButton_->setGeometry(saveSaleButton_->geometry().right() + dp(12), ui.Button1->y(), dp(120),
+                                 ui.Button1->height());
+  saveSaleButton_->hide();
+  cancelEditButton_->hide();
+
+  pressOnEnter(
+      this, [this]() -> QAbstractButton* { return editing_ ? saveSaleButton_ : ui.Button1; },
+      [this] {
+        if (editing_) runGuarded([this] { cancelEdit(); });
+      });
+  connectStoringButton(ui.Button1, this, [this] { Button1Click(); });
+  connectStoringButton(saveSaleButton_, this, [this] { saveEditedSale(); });
+  connect(cancelEditButton_, &QAbstractButton::clicked, this, guarded([this] { cancelEdit(); }));
+}
+
+void NewSalePage::resetDate() {
+  ui.Dt_NewDate->setSelectedDate(QDate::currentDate());
+}
+
+void NewSalePage::InsertSale(qint64 Date, qint64 Amount, qint64 Quantity, qint64 Tax, qint64 NIP,
+                             const QString& Product, const QString& Unit) {
+  store::recordSale({Date, Amount, Quantity, Tax, NIP, Product, Unit});
+}
+
+std::optional<store::NewSale> NewSalePage::enteredSale() {
+  const QString product = ui.Edit_NewProduct->text();
+  if (product.isEmpty()) {
+    dialogs::showMessage(QStringLiteral("Nazwa produktu nie może być pusta."));
+    return std::nullopt;
+  }
+  checks::Checker check;
+  const std::optional<qint64> nip = nipFieldValue(ui.Edit_NewNip->text());
+  if (!nip) check.refuse(kMsgNipDigits);
+  const std::optional<qint32> amount = check.positiveGrosz(ui.FSE_NewAmount->typedValue(), QStringLiteral("Kwota"));
+  const std::optional<qint32> quantity =
+      check.positiveThousandths(ui.SP_Quantity->typedValue(), QStringLiteral("Ilość"));
+  const std::optional<qint32> date =
+      check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"), ui.Dt_NewDate->hasUnreadableText());
+  if (!dialogs::showRefusals(check.messages())) return std::nullopt;
+  // A NIP whose check digit does not fit is most likely mistyped; the user decides.
+  const QString nipText = checks::nipDigits(ui.Edit_NewNip->text());
+  if (!checks::nipCheckDigitFits(nipText) &&
+      !dialogs::ask(QStringLiteral("Pytanie"),
+                    QStringLiteral("Numer NIP %1 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?").arg(nipText)))
+    return std::nullopt;
+  return store::NewSale{*date, *amount, *quantity, 0, *nip, product, ui.ComboBox2->currentText()};
+}
+
+void NewSalePage::Button1Click() {
+  if (const std::optional<store::NewSale> sale = enteredSale())
+    InsertSale(sale->date, sale->amount, sale->quantity, sale->tax, sale->nip, sale->product, sale->unit);
+  // The whole list again, also when nothing was stored: a search shown before is dropped.
+  emit salesChanged();
+}
+
+void NewSalePage::setEditing(std::optional<qint64> saleId) {
+  editing_ = saleId;
+  ui.Button1->setVisible(!saleId);
+  saveSaleButton_->setVisible(saleId.has_value());
+  cancelEditButton_->setVisible(saleId.has_value());
+}
+
+void NewSalePage::editSale() {
+  const std::optional<store::SaleRecord> selected = list_.selectedSale();
+  if (!selected) {
+    dialogs::showMessage(kMsgSelectSale);
+    return;
+  }
+  const Result<store::StoredSale> sale = saleToChange(selected->id);
+  if (!dialogs::showRefusals(sale.messages())) return;
+  const store::NewSale& v = sale->values;
+  ui.Dt_NewDate->setSelectedDate(enc::secondsToDate(v.date));
+  ui.FSE_NewAmount->setValue(v.amount / 100.0);
+  ui.SP_Quantity->setValue(v.quantity / 1000.0);
+  ui.ComboBox2->setEditText(v.unit);
+  ui.Edit_NewProduct->setText(v.product);
+  ui.Edit_NewNip->setText(v.nip == 0 ? QString() : QString::number(v.nip));
+  setEditing(selected->id);
+  list_.showPage(this);
+}
+
+void NewSalePage::saveEditedSale() {
+  if (!editing_) return;
+  const std::optional<store::NewSale> values = enteredSale();
+  if (!values) return;
+  if (!dialogs::showRefusals(::editSale(*editing_, *values).messages())) return;
+  setEditing(std::nullopt);
+  emit salesChanged();
+}
+
+void NewSalePage::cancelEdit() {
+  setEditing(std::nullopt);
+}
+
+void NewSalePage::dropEditOfRemovedSale() {
+  if (editing_ && !store::storedSale(*editing_)) setEditing(std::nullopt);
+}
