@@ -1,12 +1,13 @@
 #include <QApplication>
-#include <QLocale>
 
 #include "app/Mainform.h"
 #include "base/guard.h"
+#include "base/polish_locale.h"
 #include "buildinfo.h"
 #include "controls/VYR.DarkMode.h"
 
 int main(int argc, char* argv[]) {
+  usePolishLocale();
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   TallyrookApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tallyrook"));

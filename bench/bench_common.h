@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,6 +22,7 @@
 
 #include "base/app_paths.h"
 #include "base/encodings.h"
+#include "base/polish_locale.h"
 #include "store/db_store.h"
 #include "store/schema.h"
 #include "store/settings_store.h"
@@ -30,13 +30,13 @@
 namespace bench {
 
 // Everything a benchmark program needs before it runs: a private data folder (set before the
-// application reads it), the application on the offscreen platform, Polish number formats.
+// application reads it), the application on the offscreen platform, the program's Polish locale.
 struct BenchApp {
   BenchApp(int& argc, char** argv) : home(PrepareEnvironment(dir)), app(argc, argv) {
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     benchmark::Initialize(&argc, argv);
   }
   static bool PrepareEnvironment(const QTemporaryDir& folder) {
+    usePolishLocale();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_DATA_HOME", folder.path().toUtf8());
     return folder.isValid();

@@ -3,11 +3,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLocale>
 #include <QTemporaryDir>
 
 #include "base/app_paths.h"
 #include "base/encodings.h"
+#include "base/polish_locale.h"
 #include "sale/documents/sale_document.h"
 #include "store/db_store.h"
 #include "store/schema.h"
@@ -74,8 +74,8 @@ BENCHMARK(BM_BareConverter)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  usePolishLocale();
   QCoreApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
   SetUpData();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 // The sales list at scale: with 100 000 sales, opening the module, loading, searching and summing
 // through the frame, each against a bare C read of the same rows and columns on the same SQLite
-// connection; and the memory the loaded list holds.
+// connection; and the memory the loaded list holds. "--sales=1000000" measures the same at a
+// million sales (about three minutes on two cores).
 //
 // The timings here fall into two groups: the machine runs in fast and slow spells of a few seconds,
 // the bare read too. So every benchmark repeats, the repetitions of all of them run interleaved in
@@ -9,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDate>
 #include <QLineEdit>
 #include <QTreeView>
@@ -16,6 +18,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "base/encodings.h"
@@ -27,7 +30,7 @@
 #include "store/db_store.h"
 
 namespace {
-constexpr int kSales = 100000;
+constexpr int kDefaultSales = 100000;
 constexpr int kMemoryCycles = 5;
 // Stands for the main window's ScrollBox1, which holds the open module.
 QScrollArea* gArea = nullptr;
@@ -283,18 +286,42 @@ void printRatio(const char* what, double time, const char* against, double base,
   else
     std::printf("%s: not measured\n", what);
 }
+
+// Takes "--sales=<count>" off the command line, the rest being Google Benchmark's; the default
+// count when it is not given, nothing when it is no positive count.
+std::optional<int> takeSalesCount(std::vector<char*>& args) {
+  static const QByteArray flag("--sales=");
+  int count = kDefaultSales;
+  for (auto it = args.begin() + 1; it != args.end();) {
+    const QByteArray arg(*it);
+    if (!arg.startsWith(flag)) {
+      ++it;
+      continue;
+    }
+    bool ok = false;
+    count = arg.mid(flag.size()).toInt(&ok);
+    if (!ok || count <= 0) return std::nullopt;
+    it = args.erase(it);
+  }
+  return count;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Interleaving is on unless the command line turns it off again: the later flag wins.
   std::vector<char*> args(argv, argv + argc);
+  const std::optional<int> sales = takeSalesCount(args);
+  if (!sales) {
+    std::fprintf(stderr, "--sales= takes a positive number of sales\n");
+    return 2;
+  }
+  // Interleaving is on unless the command line turns it off again: the later flag wins.
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave);
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
   bench::BenchApp app(count, args.data());
   if (!bench::StartFreshDatabase()) return 1;
-  bench::FillSales({.count = kSales,
+  bench::FillSales({.count = *sales,
                     .products = {"Kawa", "Herbata", "Kawa mielona", "Usługa naprawy roweru", "Konsultacja"},
                     .withNips = true});
 
@@ -312,14 +339,18 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double bareRead = reporter.Time("BM_BareLoad"), load = reporter.Time("BM_LoadSales");
-  std::printf("\n%d sales; medians of the repetitions\n", kSales);
+  std::printf("\n%d sales; medians of the repetitions\n", *sales);
   printRatio("opening the module", reporter.Time("BM_OpenModule"), "the bare read", bareRead, 2, "1.5");
   printRatio("LoadSales", load, "the bare read", bareRead, 2, "1.5");
   printRatio("search", reporter.Time("BM_SearchSales"), "the bare search", reporter.Time("BM_BareSearch"), 2, "1.5");
   printRatio("Sumuj", reporter.Time("BM_Sum"), "LoadSales", load, 3, "0.1");
   if (const double assign = reporter.Time("BM_AssignDocument"); assign > 0)
     std::printf("assigning a document to %d sales: %.0f ms (goal well under 1000 ms)\n", kAssigned, assign);
-  std::printf("list memory above the empty frame: %.1f MB (goal ≤ 30; median of %d cycles)\n", memory, kMemoryCycles);
+  // The memory goal is set for the default count; a larger list holds proportionally more.
+  if (*sales == kDefaultSales)
+    std::printf("list memory above the empty frame: %.1f MB (goal ≤ 30; median of %d cycles)\n", memory, kMemoryCycles);
+  else
+    std::printf("list memory above the empty frame: %.1f MB (median of %d cycles)\n", memory, kMemoryCycles);
   DbConnection->close();
   return 0;
 }

@@ -16,9 +16,10 @@ bool isPartLetter(QChar c) {
   return c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y');
 }
 
-// The system's short date format with numeric parts, leading zeros and four-digit years.
-QString shortFormatWithLeadingZeros() {
-  QString f = QLocale().dateFormat(QLocale::ShortFormat);
+// The locale's short date format with numeric parts, leading zeros and four-digit years. The
+// picker's locale is the program's Polish one, never the desktop's: "dd.MM.yyyy".
+QString shortFormatWithLeadingZeros(const QLocale& locale) {
+  const QString f = locale.dateFormat(QLocale::ShortFormat);
   QString out;
   for (int i = 0; i < f.size();) {
     const QChar c = f[i];
@@ -117,7 +118,8 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
 }
 
 void DatePicker::setPartOrder(PartOrder order) {
-  setDisplayFormat(order == PartOrder::YearMonthDay ? QStringLiteral("yyyy-MM-dd") : shortFormatWithLeadingZeros());
+  setDisplayFormat(order == PartOrder::YearMonthDay ? QStringLiteral("yyyy-MM-dd")
+                                                    : shortFormatWithLeadingZeros(locale()));
 }
 
 void DatePicker::setDayRange(const QDate& earliest, const QDate& latest) {

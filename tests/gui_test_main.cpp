@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLocale>
 #include <QTemporaryDir>
 
 #include "base/dialogs.h"
+#include "base/polish_locale.h"
 #include "update/update_feed.h"
 
 namespace {
@@ -17,15 +17,16 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 }  // namespace
 
 // One QApplication on the offscreen platform for every test, and a private data folder so no
-// test ever touches a real user's files.
+// test ever touches a real user's files. The locale is the program's, set as its start sets it,
+// before any widget exists.
 int main(int argc, char** argv) {
+  usePolishLocale();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toUtf8());
   qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
   g_previous = qInstallMessageHandler(FilterMessages);
   QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
   // No test reaches out to the real update server; the update tests start their own.
   setFeedUrl(QString());
   ::testing::InitGoogleTest(&argc, argv);
