@@ -403,8 +403,8 @@ void TFrame_Sale::Button2Click() {
 
   checks::Checker check;
   if (!nip) check.refuse(kMsgNipDigits);
-  const std::optional<qint32> amountFrom = check.grosz(ui.FSE_AmountFrom->typedValue(), QStringLiteral("Kwota od"));
-  const std::optional<qint32> amountTo = check.grosz(ui.FSE_AmountTo->typedValue(), QStringLiteral("Kwota do"));
+  const std::optional<qint32> amountFrom = check.grosz(ui.FSE_AmountFrom->typedScaled(), QStringLiteral("Kwota od"));
+  const std::optional<qint32> amountTo = check.grosz(ui.FSE_AmountTo->typedScaled(), QStringLiteral("Kwota do"));
   const std::optional<qint32> from =
       check.date(ui.Dt_From->selectedDate(), QStringLiteral("Data od"), ui.Dt_From->hasUnreadableText());
   const std::optional<qint32> to =
@@ -430,9 +430,9 @@ std::optional<store::NewSale> TFrame_Sale::enteredSale() {
   checks::Checker check;
   const std::optional<qint64> nip = nipOf(ui.Edit_NewNip->text());
   if (!nip) check.refuse(kMsgNipDigits);
-  const std::optional<qint32> amount = check.positiveGrosz(ui.FSE_NewAmount->typedValue(), QStringLiteral("Kwota"));
+  const std::optional<qint32> amount = check.positiveGrosz(ui.FSE_NewAmount->typedScaled(), QStringLiteral("Kwota"));
   const std::optional<qint32> quantity =
-      check.positiveThousandths(ui.SP_Quantity->typedValue(), QStringLiteral("Ilość"));
+      check.positiveThousandths(ui.SP_Quantity->typedScaled(), QStringLiteral("Ilość"));
   const std::optional<qint32> date =
       check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"), ui.Dt_NewDate->hasUnreadableText());
   if (!dialogs::showRefusals(check.messages())) return std::nullopt;

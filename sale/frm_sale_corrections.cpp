@@ -178,7 +178,7 @@ void TFrame_Sale::correctSale() {
   ApplyDarkStyle(&dialog);
   if (dialogs::execDialog(&dialog) != QDialog::Accepted) return;
   const Result<qint64> correction =
-      ::correctSale(*id, dialog.datePicker()->selectedDate(), dialog.quantityField()->typedValue());
+      ::correctSale(*id, dialog.datePicker()->selectedDate(), dialog.quantityField()->typedScaled());
   if (!dialogs::showRefusals(correction.messages())) return;
   LoadSales();
 }

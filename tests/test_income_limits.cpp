@@ -1,4 +1,5 @@
 #include <QSqlQuery>
+#include <limits>
 
 #include "base/encodings.h"
 #include "fixtures.h"
@@ -120,7 +121,7 @@ TEST_F(IncomeLimitsTest, NoLimitAfterTheSeedRowsUntilTheUserAddsOne) {
   const QDate today(2027, 2, 1);
   EXPECT_FALSE(limits::currentPeriod(limits::incomeByPeriod(today), today));
 
-  EXPECT_TRUE(limits::addSaleLimit(QDate(2027, 1, 1), QDate(2027, 12, 31), 11000.25, 3).ok());
+  EXPECT_TRUE(limits::addSaleLimit(QDate(2027, 1, 1), QDate(2027, 12, 31), 1100025, 3).ok());
   DbQuery->setSql("select Date_Min, Date_Max, Amount, LimitTime from sale_limits order by id desc limit 1");
   DbQuery->open();
   EXPECT_EQ(DbQuery->asInt64(0), 1798761600);
@@ -139,21 +140,23 @@ TEST_F(IncomeLimitsTest, NoLimitAfterTheSeedRowsUntilTheUserAddsOne) {
 TEST_F(IncomeLimitsTest, RefusedLimitsStoreNothing) {
   struct Case {
     std::optional<QDate> first, last;
-    std::optional<double> amount;
+    std::optional<qint64> amount;  // grosz
     int limitTime;
     const char* message;
   } cases[] = {
-      {QDate(2026, 12, 1), QDate(2027, 3, 31), 100.0, 3,
+      {QDate(2026, 12, 1), QDate(2027, 3, 31), 10000, 3,
        "pokrywa się z istniejącym limitem od 2026-01-01 do 2026-12-31"},
       {QDate(2027, 1, 1), QDate(2027, 3, 31), std::nullopt, 3, "Podaj kwotę limitu większą od zera."},
-      {QDate(2027, 1, 1), QDate(2027, 3, 31), -5.0, 3, "Podaj kwotę limitu większą od zera."},
-      {QDate(2027, 1, 1), QDate(2027, 3, 31), 0.0, 1, "Podaj kwotę limitu większą od zera."},
-      {QDate(2027, 3, 31), QDate(2027, 1, 1), 100.0, 3, "Data końcowa nie może być wcześniejsza niż data początkowa."},
-      {std::nullopt, QDate(2027, 1, 1), 100.0, 1, "Pole „Od” nie zawiera daty. Wybierz datę."},
-      {QDate(2027, 1, 1), QDate(2027, 3, 31), 30000000.0, 1,
+      {QDate(2027, 1, 1), QDate(2027, 3, 31), -500, 3, "Podaj kwotę limitu większą od zera."},
+      {QDate(2027, 1, 1), QDate(2027, 3, 31), 0, 1, "Podaj kwotę limitu większą od zera."},
+      {QDate(2027, 3, 31), QDate(2027, 1, 1), 10000, 3, "Data końcowa nie może być wcześniejsza niż data początkowa."},
+      {std::nullopt, QDate(2027, 1, 1), 10000, 1, "Pole „Od” nie zawiera daty. Wybierz datę."},
+      {QDate(2027, 1, 1), QDate(2027, 3, 31), 3000000000LL, 1,
        "Kwota w polu „Kwota” musi mieścić się w zakresie od -21474836,48 do 21474836,47."},
-      {QDate(2027, 1, 1), QDate(2027, 3, 31), 100.0, 2, "Wybierz okres limitu"},
-      {QDate(2038, 1, 1), QDate(2038, 12, 31), 100.0, 1,
+      {QDate(2027, 1, 1), QDate(2027, 3, 31), std::numeric_limits<qint64>::max(), 1,
+       "Kwota w polu „Kwota” musi mieścić się w zakresie od -21474836,48 do 21474836,47."},
+      {QDate(2027, 1, 1), QDate(2027, 3, 31), 10000, 2, "Wybierz okres limitu"},
+      {QDate(2038, 1, 1), QDate(2038, 12, 31), 10000, 1,
        "Data w polu „Do” musi mieścić się w zakresie od 1901-12-14 do 2038-01-18."},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 #include <QSqlQuery>
 
 #include "base/encodings.h"
+#include "base/money.h"
 #include "gui_fixtures.h"
 #include "sale/sales_model.h"
 #include "store/db_store.h"
@@ -118,7 +119,8 @@ TEST(SalesModel, TheTotalIsExactAtTheExtremes) {
     }
     SalesModel model;
     model.setSales(rows);
-    EXPECT_EQ(enc::groszSumText(model.totalGrosz()), QString::fromUtf8(c.text)) << c.text;
+    EXPECT_EQ(money::fixedText(model.totalGrosz(), 2), QString::fromUtf8(c.text)) << c.text;
   }
-  EXPECT_EQ(enc::groszSumText(-enc::GroszSum(1) << 126), "-850705917302346158658436518579420528,64");
+  EXPECT_EQ(money::fixedText(-enc::GroszSum(1) << 126, 2), "-850705917302346158658436518579420528,64");
 }
+

@@ -11,6 +11,7 @@
 
 #include "base/app_paths.h"
 #include "base/encodings.h"
+#include "base/money.h"
 #include "fixtures.h"
 #include "sale/documents/amount_words.h"
 #include "sale/documents/sale_document.h"
@@ -252,7 +253,7 @@ TEST_F(SalesRegisterTest, TotalsAreExactInWholeGroszOverTenThousandRows) {
   const Period q1{Kind::Quarter, 2026, 1};
   const ledger::Register reg = ledger::readRegister(q1);
   ASSERT_EQ(reg.sales.size(), static_cast<size_t>(kRows));
-  EXPECT_EQ(enc::groszSumText(reg.total()), enc::groszSumText(expected));
+  EXPECT_EQ(money::fixedText(reg.total(), 2), money::fixedText(expected, 2));
   enc::GroszSum days = 0;
   for (const ledger::Day& d : reg.days) days += d.sum;
   EXPECT_TRUE(days == expected);
@@ -274,7 +275,7 @@ TEST_F(SalesRegisterTest, TotalsAreExactInWholeGroszOverTenThousandRows) {
 
   UseTemplate("{TOTAL_D}|{TOTAL_S}");
   const QString html = QString::fromUtf8(ReadBytes(ledger::renderPdf(q1)));
-  EXPECT_EQ(html, enc::groszSumText(expected) + u'|' + amountInWords(expected) + QStringLiteral("\r\n"));
+  EXPECT_EQ(html, money::fixedText(expected, 2) + u'|' + amountInWords(expected) + QStringLiteral("\r\n"));
 }
 
 // The rows as the template gets them: a table for each day, every text escaped (a placeholder typed

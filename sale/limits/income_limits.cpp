@@ -1,13 +1,12 @@
 #include "sale/limits/income_limits.h"
 
-#include <QLocale>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <map>
 
 #include "base/checks.h"
 #include "base/encodings.h"
+#include "base/money.h"
 #include "store/limits_store.h"
 #include "store/sales_store.h"
 
@@ -16,13 +15,6 @@ namespace {
 QDate periodStart(const QDate& day, int limitTime) {
   const int month = limitTime == 3 ? ((day.month() - 1) / 3) * 3 + 1 : day.month();
   return QDate(day.year(), month, 1);
-}
-
-// Thousands set apart by a no-break space, also in four-digit numbers; digits end at `end`.
-QString groupThousands(QString text, qsizetype end) {
-  const qsizetype begin = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-  for (qsizetype i = end - 3; i > begin; i -= 3) text.insert(i, QChar(0x00A0));
-  return text;
 }
 
 // Whole percent, rounded down, in exact arithmetic: 79,99 % never shows as 80 %.
@@ -121,14 +113,7 @@ QString periodDetails(const PeriodIncome& period) {
 }
 
 QString zlotyText(enc::GroszSum grosz) {
-  const QString text = enc::groszSumText(grosz);
-  const qsizetype end = text.indexOf(QLocale().decimalPoint());
-  return groupThousands(text, end < 0 ? text.size() : end) + QStringLiteral(" zł");
-}
-
-QString wholeZlotyText(qint64 zloty) {
-  const QString digits = QString::number(zloty);
-  return groupThousands(digits, digits.size()) + QStringLiteral("\u00A0zł");
+  return money::groupedZlotyText(grosz);
 }
 
 QString noLimitText(const QDate& today) {
@@ -137,17 +122,17 @@ QString noLimitText(const QDate& today) {
 }
 
 Result<Done> addSaleLimit(const std::optional<QDate>& first, const std::optional<QDate>& last,
-                          const std::optional<double>& amountZloty, int limitTime) {
+                          const std::optional<qint64>& amountGrosz, int limitTime) {
   checks::Checker check;
   const std::optional<qint32> from = check.date(first, QStringLiteral("Od"));
   const std::optional<qint32> to = check.dayEnd(last, QStringLiteral("Do"));
   if (from && to && *last < *first)
     check.refuse(QStringLiteral("Data końcowa nie może być wcześniejsza niż data początkowa."));
   std::optional<qint32> amount;
-  if (!amountZloty || !std::isfinite(*amountZloty) || enc::toGrosz(*amountZloty) <= 0)
+  if (!amountGrosz || *amountGrosz <= 0)
     check.refuse(QStringLiteral("Podaj kwotę limitu większą od zera."));
   else
-    amount = check.grosz(*amountZloty, QStringLiteral("Kwota"));
+    amount = check.grosz(amountGrosz, QStringLiteral("Kwota"));
   if (limitTime != 1 && limitTime != 3) check.refuse(QStringLiteral("Wybierz okres limitu: Miesiąc lub Kwartał."));
   if (!check.ok()) return check.result(Done{});
 

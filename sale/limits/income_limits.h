@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/checks.h"
 #include "base/encodings.h"
 #include "base/result.h"
 #include "store/limits_store.h"
@@ -47,16 +48,18 @@ QString currentPeriodText(const PeriodIncome& period);
 QString periodText(const PeriodIncome& period);
 // The same in lines, for the bar's tooltip: the period with its days, income, limit and share.
 QString periodDetails(const PeriodIncome& period);
-// "7 512,40 zł": thousands set apart by a no-break space, also in four-digit amounts.
+// "7 512,40 zł": money::groupedZlotyText, thousands set apart by a no-break space.
 QString zlotyText(enc::GroszSum grosz);
-// "12 000 zł": whole złoty with the thousands set apart, for the chart's value axis.
-QString wholeZlotyText(qint64 zloty);
 // What to say when today lies outside every limit row.
 QString noLimitText(const QDate& today);
 
-// Checks a new limit and stores it, or refuses with the Polish messages of the failed checks.
-// Existing rows are never changed.
+// Checks a new limit and stores it, or refuses with the Polish messages of the failed checks. The
+// amount is whole grosz as typed (nullopt: no number). Existing rows are never changed.
 Result<Done> addSaleLimit(const std::optional<QDate>& first, const std::optional<QDate>& last,
-                          const std::optional<double>& amountZloty, int limitTime);
+                          const std::optional<qint64>& amountGrosz, int limitTime);
+// An amount in złoty would be taken for grosz.
+template <checks::UnscaledNumber T>
+Result<Done> addSaleLimit(const std::optional<QDate>& first, const std::optional<QDate>& last, const T& amountZloty,
+                          int limitTime) = delete;
 
 }  // namespace limits
