@@ -113,7 +113,7 @@ void bindSaleValues(const NewSale& sale) {
   DbQuery->bindInt32(QStringLiteral("Amount"), sale.amount);
   DbQuery->bindInt32(QStringLiteral("Quantity"), sale.quantity);
   // Not rounded: the column keeps a fraction of a grosz, the readers drop it.
-  DbQuery->bindDouble(QStringLiteral("Amount_Total"), static_cast<double>(sale.quantity * sale.amount) / 1000.0);
+  DbQuery->bindDouble(QStringLiteral("Amount_Total"), money::storedLineTotal(money::Money(sale.amount), sale.quantity));
   DbQuery->bindInt32(QStringLiteral("Tax"), sale.tax);
   DbQuery->bindText(QStringLiteral("Product"), sale.product);
   DbQuery->bindInt64(QStringLiteral("NIP"), sale.nip);
