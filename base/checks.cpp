@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "base/encodings.h"
+#include "base/money.h"
 
 namespace checks {
 namespace {
@@ -35,8 +36,8 @@ bool nipCheckDigitFits(const QString& digits) {
   return sum % 11 == digits[9].digitValue();
 }
 
-bool Checker::number(const std::optional<double>& value, const QString& field) {
-  if (value) return true;
+bool Checker::number(const std::optional<qint64>& typed, const QString& field) {
+  if (typed) return true;
   refuse(QStringLiteral("Pole „%1” nie zawiera liczby. Wpisz ją cyframi, z przecinkiem lub kropką.").arg(field));
   return false;
 }
@@ -95,30 +96,30 @@ std::optional<qint32> Checker::dayEnd(const std::optional<QDate>& day, const QSt
   return static_cast<qint32>(seconds);
 }
 
-std::optional<qint32> Checker::grosz(const std::optional<double>& typed, const QString& field) {
+std::optional<qint32> Checker::grosz(const std::optional<qint64>& typed, const QString& field) {
   if (!number(typed, field)) return std::nullopt;
-  const double zloty = *typed;
-  if (!enc::groszFitsInt32(zloty)) {
+  if (!enc::fitsInt32(*typed)) {
     refuse(QStringLiteral("Kwota w polu „%1” musi mieścić się w zakresie od %2 do %3.")
-               .arg(field, enc::fixedNumber(enc::kInt32Min / 100.0, 2), enc::fixedNumber(enc::kInt32Max / 100.0, 2)));
+               .arg(field, money::fixedText(enc::kInt32Min, money::kGroszDecimals),
+                    money::fixedText(enc::kInt32Max, money::kGroszDecimals)));
     return std::nullopt;
   }
-  return static_cast<qint32>(enc::toGrosz(zloty));
+  return static_cast<qint32>(*typed);
 }
 
-std::optional<qint32> Checker::thousandths(const std::optional<double>& typed, const QString& field) {
+std::optional<qint32> Checker::thousandths(const std::optional<qint64>& typed, const QString& field) {
   if (!number(typed, field)) return std::nullopt;
-  const double quantity = *typed;
-  if (!enc::thousandthsFitsInt32(quantity)) {
+  if (!enc::fitsInt32(*typed)) {
     refuse(QStringLiteral("Ilość w polu „%1” musi mieścić się w zakresie od %2 do %3.")
-               .arg(field, enc::fixedNumber(enc::kInt32Min / 1000.0, 3), enc::fixedNumber(enc::kInt32Max / 1000.0, 3)));
+               .arg(field, money::fixedText(enc::kInt32Min, money::kThousandthsDecimals),
+                    money::fixedText(enc::kInt32Max, money::kThousandthsDecimals)));
     return std::nullopt;
   }
-  return static_cast<qint32>(enc::toThousandths(quantity));
+  return static_cast<qint32>(*typed);
 }
 
-std::optional<qint32> Checker::positiveGrosz(const std::optional<double>& zloty, const QString& field) {
-  const std::optional<qint32> grosz = this->grosz(zloty, field);
+std::optional<qint32> Checker::positiveGrosz(const std::optional<qint64>& typed, const QString& field) {
+  const std::optional<qint32> grosz = this->grosz(typed, field);
   if (grosz && *grosz <= 0) {
     refuse(QStringLiteral("Kwota w polu „%1” musi być większa od zera.").arg(field));
     return std::nullopt;
@@ -126,8 +127,8 @@ std::optional<qint32> Checker::positiveGrosz(const std::optional<double>& zloty,
   return grosz;
 }
 
-std::optional<qint32> Checker::positiveThousandths(const std::optional<double>& quantity, const QString& field) {
-  const std::optional<qint32> thousandths = this->thousandths(quantity, field);
+std::optional<qint32> Checker::positiveThousandths(const std::optional<qint64>& typed, const QString& field) {
+  const std::optional<qint32> thousandths = this->thousandths(typed, field);
   if (thousandths && *thousandths <= 0) {
     refuse(QStringLiteral("Ilość w polu „%1” musi być większa od zera.").arg(field));
     return std::nullopt;

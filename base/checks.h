@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <concepts>
 #include <optional>
 
 #include "base/result.h"
@@ -29,6 +30,10 @@ bool bankAccountValid(const QString& digits);
 // The account as such numbers are written: "61 1090 1014 0000 0712 1981 2874".
 QString formatBankAccount(const QString& digits);
 
+// A floating-point number, or one that may be absent: złoty or units, not yet scaled.
+template <typename T>
+concept UnscaledNumber = std::floating_point<T> || std::floating_point<typename T::value_type>;
+
 class Checker {
  public:
   // The day's midnight as stored, or nothing (and a message) for no date or one out of range.
@@ -36,16 +41,26 @@ class Checker {
   std::optional<qint32> date(const std::optional<QDate>& day, const QString& field, bool unreadable = false);
   // The last second of the day, as the limits store a range's end.
   std::optional<qint32> dayEnd(const std::optional<QDate>& day, const QString& field);
-  // Złoty as grosz, units as thousandths, refused when the field holds no number or one that
-  // does not fit.
-  std::optional<qint32> grosz(const std::optional<double>& zloty, const QString& field);
-  std::optional<qint32> thousandths(const std::optional<double>& quantity, const QString& field);
+  // A typed amount as grosz and a typed quantity as thousandths, as money::parseScaled reads the
+  // field (nullopt: no number; a 64-bit bound: one too large), refused when the field holds no
+  // number or one that does not fit.
+  std::optional<qint32> grosz(const std::optional<qint64>& typedGrosz, const QString& field);
+  std::optional<qint32> thousandths(const std::optional<qint64>& typedThousandths, const QString& field);
   // The same, refused also when not above zero: a price or quantity of a sale.
-  std::optional<qint32> positiveGrosz(const std::optional<double>& zloty, const QString& field);
-  std::optional<qint32> positiveThousandths(const std::optional<double>& quantity, const QString& field);
+  std::optional<qint32> positiveGrosz(const std::optional<qint64>& typedGrosz, const QString& field);
+  std::optional<qint32> positiveThousandths(const std::optional<qint64>& typedThousandths, const QString& field);
+  // A value in złoty or units would be taken for whole grosz or thousandths: such a call must not build.
+  template <UnscaledNumber T>
+  std::optional<qint32> grosz(const T&, const QString&) = delete;
+  template <UnscaledNumber T>
+  std::optional<qint32> thousandths(const T&, const QString&) = delete;
+  template <UnscaledNumber T>
+  std::optional<qint32> positiveGrosz(const T&, const QString&) = delete;
+  template <UnscaledNumber T>
+  std::optional<qint32> positiveThousandths(const T&, const QString&) = delete;
   void refuse(const QString& message) { messages_ << message; }
   // For a number field whose text is no number; true when it holds one.
-  bool number(const std::optional<double>& value, const QString& field);
+  bool number(const std::optional<qint64>& typed, const QString& field);
 
   bool ok() const { return messages_.isEmpty(); }
   const QStringList& messages() const { return messages_; }

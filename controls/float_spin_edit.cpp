@@ -3,7 +3,7 @@
 #include <QScopedValueRollback>
 #include <cmath>
 
-#include "base/encodings.h"
+#include "base/money.h"
 
 FloatSpinEdit::FloatSpinEdit(int decimals, QWidget* parent) : QDoubleSpinBox(parent) {
   setDecimals(decimals);
@@ -16,20 +16,21 @@ FloatSpinEdit::FloatSpinEdit(int decimals, QWidget* parent) : QDoubleSpinBox(par
   setValue(0.0);
 }
 
-std::optional<double> FloatSpinEdit::typedValue() const {
-  return numberIn(text());
+std::optional<qint64> FloatSpinEdit::typedScaled() const {
+  return money::parseScaled(text(), decimals());
+}
+
+void FloatSpinEdit::setScaled(qint64 scaled) {
+  // The double nearest the decimal, which the base class writes back with the field's decimals.
+  setValue(static_cast<double>(scaled) / std::pow(10.0, decimals()));
 }
 
 std::optional<double> FloatSpinEdit::numberIn(const QString& text) const {
-  const std::optional<double> number = enc::parseTypedNumber(text);
-  if (!number) return std::nullopt;
-  // Rounded the way enc::toGrosz and enc::toThousandths round, so what the field shows once left
-  // is what gets stored.
-  const double scale = std::pow(10.0, decimals());
-  const double scaled = *number * scale;
-  if (!std::isfinite(scaled)) return number;
-  const double rounded = std::round(scaled) / scale;
-  return rounded == 0.0 ? 0.0 : rounded;  // no "-0"
+  // The scaled number the screens store, so what the field shows once left is what gets stored:
+  // dividing the exact count by a power of ten gives the double nearest its decimal.
+  const std::optional<qint64> scaled = money::parseScaled(text, decimals());
+  if (!scaled) return std::nullopt;
+  return static_cast<double>(*scaled) / std::pow(10.0, decimals());
 }
 
 bool FloatSpinEdit::holdsNumber(const QString& text) const {

@@ -1,6 +1,7 @@
 #include "donations/donations_model.h"
 
 #include "base/encodings.h"
+#include "base/money.h"
 
 DonationsModel::DonationsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -21,7 +22,7 @@ QString DonationsModel::text(int row, int column) const {
   switch (column) {
     case Id: return QString::number(r.id);
     case Date: return enc::secondsToDateText(r.date);
-    case Amount: return enc::generalNumber(r.amount / 100.0);
+    case Amount: return money::generalText(r.amount, money::kGroszDecimals);
     case Name: return r.name;
     case Mail: return r.mail;
     case Source: return r.source;

@@ -217,7 +217,7 @@ void TFrame_Donations::Button1Click() {
   checks::Checker check;
   const std::optional<qint32> date =
       check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"), ui.Dt_NewDate->hasUnreadableText());
-  const std::optional<qint32> amount = check.grosz(ui.FSE_NewAmount->typedValue(), QStringLiteral("Kwota"));
+  const std::optional<qint32> amount = check.grosz(ui.FSE_NewAmount->typedScaled(), QStringLiteral("Kwota"));
   if (!dialogs::showRefusals(check.messages())) return;
   AddDonation(*date, *amount, name, mail, source, comment);
   LoadDonations();
@@ -232,8 +232,8 @@ void TFrame_Donations::Button2Click() {
       check.date(ui.Dt_From->selectedDate(), QStringLiteral("Data od"), ui.Dt_From->hasUnreadableText());
   const std::optional<qint32> dateTo =
       check.date(ui.DT_To->selectedDate(), QStringLiteral("Data do"), ui.DT_To->hasUnreadableText());
-  const std::optional<qint32> amountFrom = check.grosz(ui.FSE_AmountFrom->typedValue(), QStringLiteral("Kwota od"));
-  const std::optional<qint32> amountTo = check.grosz(ui.FSE_AmountTo->typedValue(), QStringLiteral("Kwota do"));
+  const std::optional<qint32> amountFrom = check.grosz(ui.FSE_AmountFrom->typedScaled(), QStringLiteral("Kwota od"));
+  const std::optional<qint32> amountTo = check.grosz(ui.FSE_AmountTo->typedScaled(), QStringLiteral("Kwota do"));
   if (!dialogs::showRefusals(check.messages())) return;
   SearchDonations(*dateFrom, *dateTo, *amountFrom, *amountTo, name, mail, source);
 }

@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include "base/encodings.h"
+#include "base/money.h"
 #include "base/guard.h"
 #include "controls/VYR.DarkMode.h"
 #include "controls/flat_button.h"
@@ -179,12 +180,12 @@ void TFrame_Sale::BCButtonFocus6Click() {
 void TFrame_Sale::BCButtonFocus7Click() {
   // Adds what the list shows, each "Razem" in whole grosz, exactly.
   if (!salesProxy_->isFiltering()) {
-    ui.Edt_Sum->setText(enc::groszSumText(salesModel_->totalGrosz()));
+    ui.Edt_Sum->setText(money::fixedText(salesModel_->totalGrosz(), money::kGroszDecimals));
     return;
   }
-  enc::GroszSum shown = 0;
+  money::GroszSum shown = 0;
   for (int r = 0; r < salesProxy_->rowCount(); ++r) shown += salesModel_->rowGrosz(salesProxy_->sourceRow(r));
-  ui.Edt_Sum->setText(enc::groszSumText(shown));
+  ui.Edt_Sum->setText(money::fixedText(shown, money::kGroszDecimals));
 }
 
 void TFrame_Sale::BCButtonFocus8Click() {

@@ -1,9 +1,7 @@
 #include "sale/sales_model.h"
 
-#include <QLocale>
-#include <optional>
-
 #include "base/encodings.h"
+#include "base/money.h"
 #include "controls/list_tools.h"
 
 namespace {
@@ -23,9 +21,9 @@ QString saleCellText(const store::SaleList& sales, size_t row, int column) {
   switch (column) {
     case SalesModel::ColId: return QString::number(r.id);
     case SalesModel::ColDate: return enc::secondsToDateText(r.date);
-    case SalesModel::ColAmount: return enc::generalNumber(static_cast<double>(r.amount) / 100.0);
-    case SalesModel::ColQuantity: return enc::generalNumber(static_cast<double>(r.quantity) / 1000.0);
-    case SalesModel::ColTotal: return enc::generalNumber(static_cast<double>(r.totalGrosz) / 100.0);
+    case SalesModel::ColAmount: return money::generalText(r.amount, money::kGroszDecimals);
+    case SalesModel::ColQuantity: return money::generalText(r.quantity, money::kThousandthsDecimals);
+    case SalesModel::ColTotal: return money::generalText(r.totalGrosz, money::kGroszDecimals);
     case SalesModel::ColTax: return sales.tax(row);
     case SalesModel::ColProduct: return sales.product(row);
     case SalesModel::ColNip: return r.nip == 0 ? QString() : QString::number(r.nip);
@@ -35,28 +33,6 @@ QString saleCellText(const store::SaleList& sales, size_t row, int column) {
 }
 
 namespace {
-// n ÷ 10^scale as generalNumber writes it for the values a sale holds: no grouping, no trailing
-// zeros. Nothing when generalNumber could round it or the locale writes digits of its own.
-std::optional<QString> scaledText(qint64 n, int scale, const QLocale& locale) {
-  if (n > 999'999'999'999 || n < -999'999'999'999) return std::nullopt;
-  if (locale.zeroDigit() != QLatin1String("0") || locale.negativeSign() != QLatin1String("-")) return std::nullopt;
-  qint64 unit = 1;
-  for (int i = 0; i < scale; ++i) unit *= 10;
-  const qint64 whole = (n < 0 ? -n : n) / unit;
-  qint64 fraction = (n < 0 ? -n : n) % unit;
-  QString text = n < 0 ? QStringLiteral("-") : QString();
-  text += QString::number(whole);
-  if (fraction == 0) return text;
-  int digits = scale;
-  while (fraction % 10 == 0) {
-    fraction /= 10;
-    --digits;
-  }
-  text += locale.decimalPoint();
-  text += QString::number(fraction).rightJustified(digits, u'0');
-  return text;
-}
-
 void appendDate(QString& text, qint64 seconds) {
   const QDate day = enc::secondsToDate(seconds);
   if (day.year() < 1000 || day.year() > 9999) {
@@ -73,21 +49,18 @@ void appendDate(QString& text, qint64 seconds) {
 
 QString SalesModel::rowText(int row) const {
   const store::SaleRecord& r = sales_[static_cast<size_t>(row)];
-  const QLocale locale;
-  const std::optional<QString> amount = scaledText(r.amount, 2, locale);
-  const std::optional<QString> quantity = scaledText(r.quantity, 3, locale);
-  const std::optional<QString> total = scaledText(r.totalGrosz, 2, locale);
   QString text;
   text.reserve(96);
   text += QString::number(r.id);
   text += u'\t';
   appendDate(text, r.date);
   text += u'\t';
-  text += amount ? *amount : cellText(row, ColAmount);
+  // The cells' own texts: the money formatter is quick enough for the filter's every row.
+  text += money::generalText(r.amount, money::kGroszDecimals);
   text += u'\t';
-  text += quantity ? *quantity : cellText(row, ColQuantity);
+  text += money::generalText(r.quantity, money::kThousandthsDecimals);
   text += u'\t';
-  text += total ? *total : cellText(row, ColTotal);
+  text += money::generalText(r.totalGrosz, money::kGroszDecimals);
   text += u'\t';
   for (int c = ColTax; c < ColumnCount; ++c) {
     text += cellText(row, c);
@@ -109,8 +82,8 @@ QString SalesModel::cellText(int row, int column) const {
   return saleCellText(sales_, static_cast<size_t>(row), column);
 }
 
-enc::GroszSum SalesModel::totalGrosz() const {
-  enc::GroszSum sum = 0;
+money::GroszSum SalesModel::totalGrosz() const {
+  money::GroszSum sum = 0;
   for (size_t i = 0; i < sales_.size(); ++i) sum += sales_[i].totalGrosz;
   return sum;
 }

@@ -24,7 +24,7 @@ class SalesModel : public QAbstractTableModel, public RowTextSource {
   // The text of a cell as the list shows it.
   QString cellText(int row, int column) const;
   // The sum of the listed sales' whole grosz, exact for any count.
-  enc::GroszSum totalGrosz() const;
+  money::GroszSum totalGrosz() const;
   // One row's whole grosz, as totalGrosz counts it.
   qint64 rowGrosz(int row) const { return sales_[static_cast<size_t>(row)].totalGrosz; }
   bool isTicked(int row) const { return checked_[static_cast<size_t>(row)]; }

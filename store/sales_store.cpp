@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/encodings.h"
+#include "base/money.h"
 #include "base/errors.h"
 #include "store/db_store.h"
 
@@ -113,7 +114,7 @@ void bindSaleValues(const NewSale& sale) {
   DbQuery->bindInt32(QStringLiteral("Amount"), sale.amount);
   DbQuery->bindInt32(QStringLiteral("Quantity"), sale.quantity);
   // Not rounded: the column keeps a fraction of a grosz, the readers drop it.
-  DbQuery->bindDouble(QStringLiteral("Amount_Total"), static_cast<double>(sale.quantity * sale.amount) / 1000.0);
+  DbQuery->bindDouble(QStringLiteral("Amount_Total"), money::storedLineTotal(money::Money(sale.amount), sale.quantity));
   DbQuery->bindInt32(QStringLiteral("Tax"), sale.tax);
   DbQuery->bindText(QStringLiteral("Product"), sale.product);
   DbQuery->bindInt64(QStringLiteral("NIP"), sale.nip);
@@ -263,10 +264,10 @@ std::vector<RegisterSale> salesBetween(qint64 dateFrom, qint64 dateTo) {
   return sales;
 }
 
-std::map<qint64, enc::GroszSum> incomeByDay() {
+std::map<qint64, money::GroszSum> incomeByDay() {
   // Summed here, not by SQL: SUM overflows on totals the column can hold, and each sale counts
   // with its whole grosz, as the list shows it.
-  std::map<qint64, enc::GroszSum> byDay;
+  std::map<qint64, money::GroszSum> byDay;
   DirectStatement statement("SELECT Date, Amount_Total FROM sale");
   while (statement.step()) byDay[statement.int64(0)] += wholeGroszAt(statement, 1);
   return byDay;

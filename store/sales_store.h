@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/encodings.h"
+#include "base/money.h"
 
 // The sales of table sale: the list as the program shows it, the search, recording a sale, and
 // the income per day that the limits add up.
@@ -128,7 +129,7 @@ std::vector<SaleLogRow> saleLog();
 // The sales dated from dateFrom to dateTo (seconds, both included), by date, then by id.
 std::vector<RegisterSale> salesBetween(qint64 dateFrom, qint64 dateTo);
 // The sum of the sales' whole grosz per sale day, by the day's seconds; exact for any count.
-std::map<qint64, enc::GroszSum> incomeByDay();
+std::map<qint64, money::GroszSum> incomeByDay();
 
 // Stores every sale as recordSale does, all or none, in one transaction.
 void recordSales(const std::vector<NewSale>& sales);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <limits>
 
 #include "sale/documents/amount_words.h"
 
@@ -113,4 +114,35 @@ TEST(AmountWords, NumberWordGivesTheLeadingPlace) {
       {10000, ""},
   };
   for (const auto& [n, word] : cases) EXPECT_EQ(NumberWord(n), QString::fromUtf8(word)) << n;
+}
+
+// Whole grosz in words exactly, to the largest scale there is a word for; figures beyond it.
+TEST(AmountWords, WholeGroszExactlyUpToTheLargestScale) {
+  const money::GroszSum kQuintillion = 1'000'000'000'000'000'000;  // złoty: the first without a word
+  struct Case {
+    money::GroszSum grosz;
+    const char* words;
+  } cases[] = {
+      {0, "zero PLN 0/100"},
+      {-2998, "minus dwadzieścia dziewięć PLN 98/100"},
+      {-5, "minus zero PLN 5/100"},
+      {4611686014132420,
+       "czterdzieści sześć bilionów sto szesnaście miliardów osiemset sześćdziesiąt milionów "
+       "sto czterdzieści jeden tysięcy trzysta dwadzieścia cztery PLN 20/100"},
+      {9223372036854775807LL,
+       "dziewięćdziesiąt dwa biliardy dwieście trzydzieści trzy biliony siedemset dwadzieścia miliardów "
+       "trzysta sześćdziesiąt osiem milionów pięćset czterdzieści siedem tysięcy siedemset pięćdziesiąt osiem "
+       "PLN 7/100"},
+      {kQuintillion * 100 - 1,
+       "dziewięćset dziewięćdziesiąt dziewięć biliardów dziewięćset dziewięćdziesiąt dziewięć bilionów "
+       "dziewięćset dziewięćdziesiąt dziewięć miliardów dziewięćset dziewięćdziesiąt dziewięć milionów "
+       "dziewięćset dziewięćdziesiąt dziewięć tysięcy dziewięćset dziewięćdziesiąt dziewięć PLN 99/100"},
+      {kQuintillion * 100, "1000000000000000000,00 PLN"},
+      {-kQuintillion * 100 - 5, "-1000000000000000000,05 PLN"},
+      {std::numeric_limits<money::GroszSum>::min(), "-1701411834604692317316873037158841057,28 PLN"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(amountInWords(c.grosz), QString::fromUtf8(c.words)) << c.words;
+  // The named operation takes złoty and says what the grosz version says.
+  EXPECT_EQ(AmountInWords(1e18), "1000000000000000000,00 PLN");
+  EXPECT_EQ(AmountInWords(-29.98), "minus dwadzieścia dziewięć PLN 98/100");
 }

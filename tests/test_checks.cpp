@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/checks.h"
+#include "base/money.h"
 #include "fixtures.h"
 
 // Each field's value either becomes its stored encoding or adds the one wording of its kind.
@@ -24,14 +25,35 @@ TEST(Checks, ValuesBecomeTheirEncodingsOrOneMessageEach) {
       {"the end of a day", [](checks::Checker& c) { return c.dayEnd(QDate(2027, 12, 31), "Do"); }, 1830297599, nullptr},
       {"a day whose end does not fit", [](checks::Checker& c) { return c.dayEnd(QDate(2038, 1, 19), "Do"); },
        std::nullopt, "Data w polu „Do” musi mieścić się w zakresie od 1901-12-14 do 2038-01-18."},
-      {"złoty as grosz, halves away from zero", [](checks::Checker& c) { return c.grosz(-0.005, "Kwota"); }, -1,
+      {"złoty as grosz", [](checks::Checker& c) { return c.grosz(money::parseScaled("-0,005", 2), "Kwota"); }, -1,
        nullptr},
-      {"the highest price", [](checks::Checker& c) { return c.grosz(21474836.47, "Kwota"); }, 2147483647, nullptr},
-      {"a price a grosz too high", [](checks::Checker& c) { return c.grosz(21474836.48, "Kwota od"); }, std::nullopt,
+      {"the highest price", [](checks::Checker& c) { return c.grosz(money::parseScaled("21474836,47", 2), "Kwota"); },
+       2147483647, nullptr},
+      {"the lowest amount", [](checks::Checker& c) { return c.grosz(money::parseScaled("-21474836,48", 2), "Kwota"); },
+       -2147483648LL, nullptr},
+      {"a price a grosz too high",
+       [](checks::Checker& c) { return c.grosz(money::parseScaled("21474836,48", 2), "Kwota od"); }, std::nullopt,
        "Kwota w polu „Kwota od” musi mieścić się w zakresie od -21474836,48 do 21474836,47."},
-      {"a quantity as thousandths", [](checks::Checker& c) { return c.thousandths(1.001, "Ilość"); }, 1001, nullptr},
-      {"a quantity too large", [](checks::Checker& c) { return c.thousandths(2147484.0, "Ilość"); }, std::nullopt,
+      {"an amount too large for 64 bits",
+       [](checks::Checker& c) { return c.grosz(money::parseScaled(QString(40, u'9'), 2), "Kwota"); }, std::nullopt,
+       "Kwota w polu „Kwota” musi mieścić się w zakresie od -21474836,48 do 21474836,47."},
+      {"an amount that is no number", [](checks::Checker& c) { return c.grosz(money::parseScaled("12a", 2), "Kwota"); },
+       std::nullopt, "Pole „Kwota” nie zawiera liczby. Wpisz ją cyframi, z przecinkiem lub kropką."},
+      {"a price of zero", [](checks::Checker& c) { return c.positiveGrosz(money::parseScaled("0,004", 2), "Kwota"); },
+       std::nullopt, "Kwota w polu „Kwota” musi być większa od zera."},
+      {"a quantity as thousandths",
+       [](checks::Checker& c) { return c.thousandths(money::parseScaled("1,001", 3), "Ilość"); }, 1001, nullptr},
+      {"a quantity too large",
+       [](checks::Checker& c) { return c.thousandths(money::parseScaled("2147484", 3), "Ilość"); }, std::nullopt,
        "Ilość w polu „Ilość” musi mieścić się w zakresie od -2147483,648 do 2147483,647."},
+      {"a quantity far too large",
+       [](checks::Checker& c) {
+         return c.positiveThousandths(money::parseScaled("-" + QString(30, u'9'), 3), "Ilość");
+       },
+       std::nullopt, "Ilość w polu „Ilość” musi mieścić się w zakresie od -2147483,648 do 2147483,647."},
+      {"a quantity of zero",
+       [](checks::Checker& c) { return c.positiveThousandths(money::parseScaled("0,0004", 3), "Ilość"); }, std::nullopt,
+       "Ilość w polu „Ilość” musi być większa od zera."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -41,11 +63,25 @@ TEST(Checks, ValuesBecomeTheirEncodingsOrOneMessageEach) {
   }
 }
 
+// Złoty or units given where grosz or thousandths are asked for would be taken for them: a caller
+// still handing over a double does not build.
+template <typename Value, typename C = checks::Checker>
+concept GroszTakes = requires(C c, Value v) {
+  c.grosz(v, QString());
+};
+template <typename Value, typename C = checks::Checker>
+concept ThousandthsTake = requires(C c, Value v) {
+  c.positiveThousandths(v, QString());
+};
+static_assert(!GroszTakes<double> && !GroszTakes<std::optional<double>> && !GroszTakes<float>);
+static_assert(!ThousandthsTake<double> && !ThousandthsTake<std::optional<double>>);
+static_assert(GroszTakes<std::optional<qint64>> && GroszTakes<qint64> && ThousandthsTake<std::optional<qint64>>);
+
 TEST(Checks, ARefusalCarriesEveryMessageInOrder) {
   checks::Checker checker;
   checker.date(std::nullopt, "Data od");
   checker.refuse("NIP musi być liczbą całkowitą złożoną z samych cyfr.");
-  checker.grosz(1e12, "Kwota do");
+  checker.grosz(money::parseScaled("1 000 000 000 000", 2), "Kwota do");
   const Result<int> result = checker.result(7);
   ASSERT_FALSE(result.ok());
   ASSERT_EQ(result.messages().size(), 3);

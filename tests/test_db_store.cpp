@@ -216,33 +216,10 @@ TEST(Encodings, DatesAreMidnightUtcWhateverTheTimeZone) {
   EXPECT_FALSE(enc::fitsInt32(enc::dateToSeconds(QDate(2038, 1, 20))));
 }
 
-TEST(Encodings, NumbersAsListsAndDocumentsShowThem) {
-  const QLocale pl(QLocale::Polish, QLocale::Poland);
-  struct Case {
-    double value;
-    const char* general;
-    const char* fixed2;
-  } cases[] = {
-      {12.5, "12,5", "12,50"},       {12.0, "12", "12,00"},
-      {1234.5, "1234,5", "1234,50"}, {0.0, "0", "0,00"},
-      {-4.1, "-4,1", "-4,10"},       {21474836.47, "21474836,47", "21474836,47"},
-      {0.1 + 0.2, "0,3", "0,30"},    {1000000.0, "1000000", "1000000,00"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(enc::generalNumber(c.value, pl), QString::fromUtf8(c.general)) << c.value;
-    EXPECT_EQ(enc::fixedNumber(c.value, 2, pl), QString::fromUtf8(c.fixed2)) << c.value;
-  }
-  EXPECT_EQ(enc::toGrosz(4.35), 435);
-  EXPECT_EQ(enc::toGrosz(1.15), 115);
-  EXPECT_EQ(enc::toGrosz(0.29), 29);
-  EXPECT_EQ(enc::toGrosz(-0.005), -1);  // halves away from zero
-  EXPECT_EQ(enc::toThousandths(1.001), 1001);
-  EXPECT_TRUE(enc::groszFitsInt32(21474836.47));
-  EXPECT_FALSE(enc::groszFitsInt32(21474836.48));
+// A stored total keeps a fraction of a grosz; every reader drops it toward zero.
+TEST(Encodings, StoredTotalsAndWholeNumbers) {
   EXPECT_EQ(enc::wholeGrosz(410.922), 410);
   EXPECT_EQ(enc::wholeGrosz(-410.922), -410);
-  EXPECT_EQ(enc::parseNumber("12,5", pl), 12.5);
-  EXPECT_FALSE(enc::parseNumber("1 234,5", pl).has_value());
   EXPECT_EQ(enc::parseWholeNumber("9999999999"), 9999999999LL);
   EXPECT_FALSE(enc::parseWholeNumber("12a").has_value());
 }
@@ -337,63 +314,4 @@ TEST_F(DbStoreTest, ASaveOnAFullDiskStoresNothingAndTheNextOneWorks) {
   pragma.finish();
   WriteSetting(QString(64 * 1024, QChar('x')), "Seller");
   EXPECT_EQ(ReadSetting("Seller").size(), 64 * 1024);
-}
-
-TEST(Encodings, TypedNumbersTakeEitherDecimalSignAndIgnoreSpaces) {
-  struct Case {
-    const char* typed;
-    std::optional<double> expected;
-  } cases[] = {
-      {"12.50", 12.5},
-      {"12,50", 12.5},
-      {"1.5", 1.5},
-      {"1,234", 1.234},  // a single sign is the decimal one
-      {"1.234", 1.234},
-      {"1,234.56", 1234.56},
-      {"1.234,56", 1234.56},
-      {"1 234,56", 1234.56},
-      {"1\u00a0234,56", 1234.56},
-      {"1\u202f234\u2009567.5", 1234567.5},
-      {"  42 ", 42.0},
-      {"1.234.567", 1234567.0},
-      {"1,234,567.89", 1234567.89},
-      {"1.234.567,89", 1234567.89},
-      {"-3,25", -3.25},
-      {"\u22123.25", -3.25},
-      {"- 7", -7.0},
-      {",5", 0.5},
-      {"5.", 5.0},
-      {"-0", 0.0},
-      {"12a", std::nullopt},
-      {"12..5", std::nullopt},
-      {"1,2,3", std::nullopt},
-      {"1.23.456", std::nullopt},
-      {"1234.567,8", std::nullopt},  // the first group holds more than three digits
-      {",234.5", std::nullopt},
-      {"1,234,56.7", std::nullopt},
-      {"1.234,567,89", std::nullopt},  // the decimal sign twice
-      {"1,234.5.6", std::nullopt},
-      {"", std::nullopt},
-      {"   ", std::nullopt},
-      {"-", std::nullopt},
-      {".", std::nullopt},
-      {"--5", std::nullopt},
-      {"5-", std::nullopt},
-      {"+5", std::nullopt},
-      {"1e5", std::nullopt},
-      {"0x10", std::nullopt},
-      {"\u0661\u0662", std::nullopt},  // digits of another script
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(enc::parseTypedNumber(QString::fromUtf8(c.typed)), c.expected) << c.typed;
-  }
-  EXPECT_EQ(QString::number(enc::parseTypedNumber("-0").value_or(1)), "0");  // never "-0"
-  // The same under an English system: the rule never looks at the locale.
-  const QLocale saved;
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  EXPECT_EQ(enc::parseTypedNumber("12,50"), 12.5);
-  EXPECT_EQ(enc::parseTypedNumber("1.234,56"), 1234.56);
-  QLocale::setDefault(saved);
-  // Too many digits for a double is no number either.
-  EXPECT_EQ(enc::parseTypedNumber(QString(400, u'9')), std::nullopt);
 }

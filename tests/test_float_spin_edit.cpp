@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTest>
 #include <QVBoxLayout>
+#include <limits>
 #include <optional>
 
 #include "controls/float_spin_edit.h"
@@ -77,28 +78,32 @@ TEST(FloatSpinEditTyping, TypedTextIsReadByEitherDecimalSignAndShownAsStoredOnce
     const char* typed;
     bool paste;
     std::optional<double> read;
-    const char* shownPl;  // once the field is left
+    std::optional<qint64> scaled;  // grosz or thousandths
+    const char* shownPl;           // once the field is left
     const char* shownEn;
   } cases[] = {
-      {2, "12.50", false, 12.5, "12,50", "12.50"},
-      {2, "12,50", false, 12.5, "12,50", "12.50"},
-      {2, "1 234,56", false, 1234.56, "1234,56", "1234.56"},
-      {2, "1\u00a0234,56", true, 1234.56, "1234,56", "1234.56"},
-      {2, "1\u202f234.5", true, 1234.5, "1234,50", "1234.50"},
-      {2, "1,234.56", false, 1234.56, "1234,56", "1234.56"},
-      {2, "1.234,56", false, 1234.56, "1234,56", "1234.56"},
-      {2, "-3,25", false, -3.25, "-3,25", "-3.25"},
-      {2, "12.345", false, 12.35, "12,35", "12.35"},  // rounded as the grosz are
-      {3, "1.5", false, 1.5, "1,500", "1.500"},
-      {3, "1,5", false, 1.5, "1,500", "1.500"},
-      {3, "2", false, 2.0, "2,000", "2.000"},
+      {2, "12.50", false, 12.5, 1250, "12,50", "12.50"},
+      {2, "12,50", false, 12.5, 1250, "12,50", "12.50"},
+      {2, "1 234,56", false, 1234.56, 123456, "1234,56", "1234.56"},
+      {2, "1\u00a0234,56", true, 1234.56, 123456, "1234,56", "1234.56"},
+      {2, "1\u202f234.5", true, 1234.5, 123450, "1234,50", "1234.50"},
+      {2, "1,234.56", false, 1234.56, 123456, "1234,56", "1234.56"},
+      {2, "1.234,56", false, 1234.56, 123456, "1234,56", "1234.56"},
+      {2, "-3,25", false, -3.25, -325, "-3,25", "-3.25"},
+      {2, "12.345", false, 12.35, 1235, "12,35", "12.35"},  // rounded as the grosz are
+      {2, "1,005", false, 1.01, 101, "1,01", "1.01"},       // on the digits: a double of 1,005 is below it
+      {2, "4,35", false, 4.35, 435, "4,35", "4.35"},
+      {3, "1.5", false, 1.5, 1500, "1,500", "1.500"},
+      {3, "1,5", false, 1.5, 1500, "1,500", "1.500"},
+      {3, "2", false, 2.0, 2000, "2,000", "2.000"},
+      {3, "1,0005", false, 1.001, 1001, "1,001", "1.001"},
       // Not numbers, and a number beyond the field's bounds: left as typed for the screen to refuse.
-      {2, "12a", false, std::nullopt, "12a", "12a"},
-      {2, "1,2,3", false, std::nullopt, "1,2,3", "1,2,3"},
-      {3, "12..5", false, std::nullopt, "12..5", "12..5"},
-      {2, "-", false, std::nullopt, "-", "-"},
-      {2, "", false, std::nullopt, "", ""},
-      {2, "2 000 000 000 000", false, 2e12, "2 000 000 000 000", "2 000 000 000 000"},
+      {2, "12a", false, std::nullopt, std::nullopt, "12a", "12a"},
+      {2, "1,2,3", false, std::nullopt, std::nullopt, "1,2,3", "1,2,3"},
+      {3, "12..5", false, std::nullopt, std::nullopt, "12..5", "12..5"},
+      {2, "-", false, std::nullopt, std::nullopt, "-", "-"},
+      {2, "", false, std::nullopt, std::nullopt, "", ""},
+      {2, "2 000 000 000 000", false, 2e12, 200000000000000, "2 000 000 000 000", "2 000 000 000 000"},
   };
   const PolishAfterwards restore;
   for (const QLocale& locale : {kPolish, kEnglish}) {
@@ -117,19 +122,19 @@ TEST(FloatSpinEditTyping, TypedTextIsReadByEitherDecimalSignAndShownAsStoredOnce
                            .arg(int(how))
                            .toStdString());
           FloatSpinEdit& field = form.field(c.decimals);
-          // value() then reads the same number as typedValue().
+          // value() then reads the same number as the typed text.
           const bool withinBounds = c.read && field.minimum() <= *c.read && *c.read <= field.maximum();
           field.setValue(7.0);
           typeInto(field, typed, c.paste, start);
           EXPECT_EQ(field.text(), typed) << "nothing typed is blocked or changed";
-          EXPECT_EQ(field.typedValue(), c.read);
+          EXPECT_EQ(field.typedScaled(), c.scaled);
           if (withinBounds) {
             EXPECT_EQ(field.value(), *c.read);
           }
 
           leave(form, field, how);
           EXPECT_EQ(field.text(), QString::fromUtf8(locale == kPolish ? c.shownPl : c.shownEn));
-          EXPECT_EQ(field.typedValue(), c.read);
+          EXPECT_EQ(field.typedScaled(), c.scaled) << "what is shown once left reads as what was typed";
           if (withinBounds) {
             EXPECT_EQ(field.value(), *c.read);
           }
@@ -163,12 +168,31 @@ TEST(FloatSpinEditTyping, ArrowsStepATypedNumberAndLeaveOtherTextAsTyped) {
   form.window.hide();
   ASSERT_NO_FATAL_FAILURE(activate(form.window));
   EXPECT_EQ(amount.text(), "12a");
-  EXPECT_EQ(amount.typedValue(), std::nullopt);
+  EXPECT_EQ(amount.typedScaled(), std::nullopt);
 
   // A value set by code replaces it.
   amount.setValue(4.5);
   EXPECT_EQ(amount.text(), "4,50");
-  EXPECT_EQ(amount.typedValue(), 4.5);
+  EXPECT_EQ(amount.typedScaled(), 450);
+}
+
+// A number too large for 64 bits reads as the bound, which the screens refuse as out of range, and
+// stays as typed like any number beyond the field's bounds.
+TEST(FloatSpinEditTyping, ANumberBeyondSixtyFourBitsReadsAsTheBound) {
+  Form form;
+  ASSERT_NO_FATAL_FAILURE(activate(form.window));
+  for (const int decimals : {2, 3}) {
+    FloatSpinEdit& field = form.field(decimals);
+    for (const QString& typed : {QString(25, u'9'), QStringLiteral("-") + QString(25, u'9')}) {
+      typeInto(field, typed, false, Start::OverTheSelectedValue);
+      const qint64 bound =
+          typed.startsWith(u'-') ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+      EXPECT_EQ(field.typedScaled(), bound) << typed.toStdString();
+      leave(form, field, Leave::ByFocus);
+      EXPECT_EQ(field.text(), typed);
+      EXPECT_EQ(field.typedScaled(), bound);
+    }
+  }
 }
 
 TEST(FloatSpinEditTyping, DecimalsStepBoundsAndLocaleSeparator) {
@@ -185,4 +209,35 @@ TEST(FloatSpinEditTyping, DecimalsStepBoundsAndLocaleSeparator) {
   quantity.setValue(2.125);
   EXPECT_EQ(quantity.text(), QStringLiteral("2,125"));
   EXPECT_DOUBLE_EQ(amount.valueFromText(QStringLiteral("12,34")), 12.34);
+}
+
+// A stored value shown in the field reads back as itself, up to the bounds of the 32-bit columns.
+TEST(FloatSpinEditTyping, AScaledValueShownReadsBackUnchanged) {
+  const PolishAfterwards restore;
+  for (const QLocale& locale : {kPolish, kEnglish}) {
+    QLocale::setDefault(locale);
+    Form form;
+    const struct {
+      int decimals;
+      qint64 scaled;
+      const char* shownPl;
+    } cases[] = {
+        {2, 101, "1,01"},
+        {2, 435, "4,35"},
+        {2, 2147483647, "21474836,47"},
+        {2, -2147483648LL, "-21474836,48"},
+        {3, 1001, "1,001"},
+        {3, 2147483647, "2147483,647"},
+        {3, -2147483648LL, "-2147483,648"},
+        {2, 0, "0,00"},
+    };
+    for (const auto& c : cases) {
+      FloatSpinEdit& field = form.field(c.decimals);
+      field.setScaled(c.scaled);
+      QString shown = QString::fromUtf8(c.shownPl);
+      if (locale == kEnglish) shown.replace(u',', u'.');
+      EXPECT_EQ(field.text(), shown);
+      EXPECT_EQ(field.typedScaled(), c.scaled) << c.shownPl;
+    }
+  }
 }

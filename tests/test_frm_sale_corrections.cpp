@@ -91,7 +91,7 @@ TEST_F(SaleCorrectionFrameTest, PoprawChangesTheSelectedSaleUnderItsIdWithTheChe
   EXPECT_TRUE(W<QWidget>("Button_SaveSale")->isVisible());
   EXPECT_TRUE(W<QWidget>("Button_CancelEdit")->isVisible());
   EXPECT_EQ(W<QLineEdit>("Edit_NewProduct")->text(), "Kawa");
-  EXPECT_EQ(W<FloatSpinEdit>("SP_Quantity")->typedValue(), 2.0);
+  EXPECT_EQ(W<FloatSpinEdit>("SP_Quantity")->typedScaled(), 2000);
   EXPECT_EQ(W<DatePicker>("Dt_NewDate")->selectedDate(), QDate(2025, 4, 1));
 
   // What "Dodaj" refuses, "Zapisz zmiany" refuses too, and nothing changes.
@@ -139,7 +139,7 @@ TEST_F(SaleCorrectionFrameTest, ASaleOnADocumentIsCorrectedNotChanged) {
   recorder_.onDialog = [](QDialog* dialog) {
     auto* quantity = dialog->findChild<FloatSpinEdit*>("FSE_CorrectionQuantity");
     auto* date = dialog->findChild<DatePicker*>("Dt_CorrectionDate");
-    EXPECT_EQ(quantity->typedValue(), 2.0);
+    EXPECT_EQ(quantity->typedScaled(), 2000);
     EXPECT_EQ(date->selectedDate(), QDate::currentDate());
     quantity->setValue(0.5);
     date->setSelectedDate(QDate(2025, 4, 10));

@@ -1,6 +1,8 @@
 #include <QSqlQuery>
+#include <limits>
 
 #include "base/encodings.h"
+#include "base/money.h"
 #include "fixtures.h"
 #include "sale/limits/income_limits.h"
 
@@ -79,7 +81,7 @@ TEST_F(IncomeLimitsTest, IncomeIsTheSalesWholeGroszExactly) {
   }
   current = limits::currentPeriod(limits::incomeByPeriod(QDate(2026, 5, 20)), QDate(2026, 5, 20));
   ASSERT_TRUE(current);
-  EXPECT_EQ(current->income, enc::GroszSum(9223372036854775807LL) * 3);
+  EXPECT_EQ(current->income, money::GroszSum(9223372036854775807LL) * 3);
   EXPECT_EQ(current->state(), limits::Level::Over);
   EXPECT_TRUE(Spaced(limits::currentPeriodText(*current)).startsWith("Bieżący kwartał: 276 701 161 105 643 274,21 zł"))
       << limits::currentPeriodText(*current).toStdString();
@@ -120,7 +122,7 @@ TEST_F(IncomeLimitsTest, NoLimitAfterTheSeedRowsUntilTheUserAddsOne) {
   const QDate today(2027, 2, 1);
   EXPECT_FALSE(limits::currentPeriod(limits::incomeByPeriod(today), today));
 
-  EXPECT_TRUE(limits::addSaleLimit(QDate(2027, 1, 1), QDate(2027, 12, 31), 11000.25, 3).ok());
+  EXPECT_TRUE(limits::addSaleLimit(QDate(2027, 1, 1), QDate(2027, 12, 31), 1100025, 3).ok());
   DbQuery->setSql("select Date_Min, Date_Max, Amount, LimitTime from sale_limits order by id desc limit 1");
   DbQuery->open();
   EXPECT_EQ(DbQuery->asInt64(0), 1798761600);
@@ -139,21 +141,23 @@ TEST_F(IncomeLimitsTest, NoLimitAfterTheSeedRowsUntilTheUserAddsOne) {
 TEST_F(IncomeLimitsTest, RefusedLimitsStoreNothing) {
   struct Case {
     std::optional<QDate> first, last;
-    std::optional<double> amount;
+    std::optional<qint64> amount;  // grosz
     int limitTime;
     const char* message;
   } cases[] = {
-      {QDate(2026, 12, 1), QDate(2027, 3, 31), 100.0, 3,
+      {QDate(2026, 12, 1), QDate(2027, 3, 31), 10000, 3,
        "pokrywa się z istniejącym limitem od 2026-01-01 do 2026-12-31"},
       {QDate(2027, 1, 1), QDate(2027, 3, 31), std::nullopt, 3, "Podaj kwotę limitu większą od zera."},
-      {QDate(2027, 1, 1), QDate(2027, 3, 31), -5.0, 3, "Podaj kwotę limitu większą od zera."},
-      {QDate(2027, 1, 1), QDate(2027, 3, 31), 0.0, 1, "Podaj kwotę limitu większą od zera."},
-      {QDate(2027, 3, 31), QDate(2027, 1, 1), 100.0, 3, "Data końcowa nie może być wcześniejsza niż data początkowa."},
-      {std::nullopt, QDate(2027, 1, 1), 100.0, 1, "Pole „Od” nie zawiera daty. Wybierz datę."},
-      {QDate(2027, 1, 1), QDate(2027, 3, 31), 30000000.0, 1,
+      {QDate(2027, 1, 1), QDate(2027, 3, 31), -500, 3, "Podaj kwotę limitu większą od zera."},
+      {QDate(2027, 1, 1), QDate(2027, 3, 31), 0, 1, "Podaj kwotę limitu większą od zera."},
+      {QDate(2027, 3, 31), QDate(2027, 1, 1), 10000, 3, "Data końcowa nie może być wcześniejsza niż data początkowa."},
+      {std::nullopt, QDate(2027, 1, 1), 10000, 1, "Pole „Od” nie zawiera daty. Wybierz datę."},
+      {QDate(2027, 1, 1), QDate(2027, 3, 31), 3000000000LL, 1,
        "Kwota w polu „Kwota” musi mieścić się w zakresie od -21474836,48 do 21474836,47."},
-      {QDate(2027, 1, 1), QDate(2027, 3, 31), 100.0, 2, "Wybierz okres limitu"},
-      {QDate(2038, 1, 1), QDate(2038, 12, 31), 100.0, 1,
+      {QDate(2027, 1, 1), QDate(2027, 3, 31), std::numeric_limits<qint64>::max(), 1,
+       "Kwota w polu „Kwota” musi mieścić się w zakresie od -21474836,48 do 21474836,47."},
+      {QDate(2027, 1, 1), QDate(2027, 3, 31), 10000, 2, "Wybierz okres limitu"},
+      {QDate(2038, 1, 1), QDate(2038, 12, 31), 10000, 1,
        "Data w polu „Do” musi mieścić się w zakresie od 1901-12-14 do 2038-01-18."},
   };
   for (const Case& c : cases) {

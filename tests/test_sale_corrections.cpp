@@ -81,12 +81,12 @@ TEST_F(SaleCorrectionsTest, ACorrectionTakesBackPartOfASaleOnADocument) {
 
   struct Refused {
     std::optional<QDate> date;
-    std::optional<double> quantity;
+    std::optional<qint64> quantity;  // thousandths
     const char* message;
   } refused[] = {
-      {QDate(2025, 3, 31), 1.0, "Korekta nie może mieć daty wcześniejszej niż sprzedaż (2025-04-01)."},
-      {QDate(2025, 4, 5), 2.501, "Korekta może cofnąć najwyżej 2,5 kg."},
-      {QDate(2025, 4, 5), 0.0, "Ilość w polu „Ilość do korekty” musi być większa od zera."},
+      {QDate(2025, 3, 31), 1000, "Korekta nie może mieć daty wcześniejszej niż sprzedaż (2025-04-01)."},
+      {QDate(2025, 4, 5), 2501, "Korekta może cofnąć najwyżej 2,5 kg."},
+      {QDate(2025, 4, 5), 0, "Ilość w polu „Ilość do korekty” musi być większa od zera."},
       {QDate(2025, 4, 5), std::nullopt, "Pole „Ilość do korekty” nie zawiera liczby."},
   };
   for (const Refused& r : refused) {
@@ -97,7 +97,7 @@ TEST_F(SaleCorrectionsTest, ACorrectionTakesBackPartOfASaleOnADocument) {
   }
   EXPECT_EQ(store::allSales().size(), 1u);
 
-  const Result<qint64> correction = correctSale(id, QDate(2025, 4, 5), 1.0);
+  const Result<qint64> correction = correctSale(id, QDate(2025, 4, 5), 1000);
   ASSERT_TRUE(correction.ok()) << correction.messages().join('\n').toStdString();
   const std::optional<store::StoredSale> stored = store::storedSale(*correction);
   ASSERT_TRUE(stored);
@@ -112,7 +112,7 @@ TEST_F(SaleCorrectionsTest, ACorrectionTakesBackPartOfASaleOnADocument) {
   EXPECT_EQ(Log().first().section('|', 0, 1), QString("Korekta|%1").arg(*correction));
 
   // It counts in every sum: the list and the limits take 12,50 zł back; the document keeps its own.
-  enc::GroszSum listed = 0;
+  money::GroszSum listed = 0;
   for (size_t i = 0; i < store::allSales().size(); ++i) listed += store::allSales()[i].totalGrosz;
   EXPECT_EQ(listed, 3125 - 1250);
   const auto period = limits::currentPeriod(limits::incomeByPeriod(QDate(2025, 4, 30)), QDate(2025, 4, 30));
@@ -136,7 +136,7 @@ TEST_F(SaleCorrectionsTest, ACorrectionTakesBackPartOfASaleOnADocument) {
   EXPECT_EQ(correctionStart(id)->remaining, 2500);
 
   // Taken back whole, a sale has nothing more to correct.
-  ASSERT_TRUE(correctSale(id, QDate(2025, 4, 5), 2.5).ok());
+  ASSERT_TRUE(correctSale(id, QDate(2025, 4, 5), 2500).ok());
   EXPECT_EQ(correctionStart(id).messages(), QStringList{"Sprzedaż nr 1 jest już skorygowana w całości."});
   // A sale on no document is mended, not corrected.
   EXPECT_FALSE(correctionStart(store::recordSale(Kawa())).ok());

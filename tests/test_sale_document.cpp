@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "base/encodings.h"
+#include "base/money.h"
 #include "base/errors.h"
 #include "fixtures.h"
 #include "sale/documents/document_terms.h"
@@ -86,7 +87,7 @@ class SaleDocumentTest : public DataFolderTest {
 TEST_F(SaleDocumentTest, DetailRowsAndTotal) {
   const DetailRows three = BuildDetailRows(documentId_);
   EXPECT_EQ(three.rows, kThreeRows);
-  EXPECT_EQ(enc::groszSumText(three.totalGrosz), QStringLiteral("12,55"));
+  EXPECT_EQ(money::fixedText(three.totalGrosz, 2), QStringLiteral("12,55"));
 
   const int single = AddDocument(QStringLiteral("B\r\n"), QDate(2025, 5, 1));
   AddSale(single, "Kawa", 1999, 1500, "kg", 2999);
@@ -312,7 +313,7 @@ TEST_F(SaleDocumentTest, FiguresWordsRowsAndTheListAgree) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total);
     const int id = AddDocument(kBuyer, QDate(2025, 4, 2));
-    enc::GroszSum listed = 0;
+    money::GroszSum listed = 0;
     for (const Sale& s : c.sales) {
       store::recordSale({enc::dateToSeconds(QDate(2025, 4, 1)), s.amount, s.quantity, 0, 0, "Kawa", "Sztuka"});
       SetSaleDocument(store::allSales()[0].id, id);
@@ -325,7 +326,7 @@ TEST_F(SaleDocumentTest, FiguresWordsRowsAndTheListAgree) {
     EXPECT_EQ(values.join(' '), QString::fromUtf8(c.rows));
     EXPECT_TRUE(html.contains(QString("|%1|%2").arg(QString::fromUtf8(c.total), QString::fromUtf8(c.words))))
         << html.toStdString();
-    EXPECT_EQ(enc::groszSumText(listed), QString::fromUtf8(c.total));
+    EXPECT_EQ(money::fixedText(listed, 2), QString::fromUtf8(c.total));
   }
 }
 

@@ -190,18 +190,20 @@ TEST_F(SalesImportTest, NumbersAndDatesReadOnlyInTheChosenFormat) {
   const struct {
     const char* text;
     DecimalSign decimal;
-    std::optional<double> value;
+    std::optional<qint64> grosz;
   } numbers[] = {
-      {"12,50", DecimalSign::Comma, 12.5},
-      {"1 234,56", DecimalSign::Comma, 1234.56},
-      {"1.234,56", DecimalSign::Comma, 1234.56},
-      {"1.234.567", DecimalSign::Comma, 1234567},
-      {"1,234", DecimalSign::Comma, 1.234},
-      {"1,234", DecimalSign::Dot, 1234},
-      {"1,234.56", DecimalSign::Dot, 1234.56},
-      {"12,50 zł", DecimalSign::Comma, 12.5},
-      {"PLN 12.50", DecimalSign::Dot, 12.5},
-      {"-5,00", DecimalSign::Comma, -5},
+      {"12,50", DecimalSign::Comma, 1250},
+      {"1 234,56", DecimalSign::Comma, 123456},
+      {"1.234,56", DecimalSign::Comma, 123456},
+      {"1.234.567", DecimalSign::Comma, 123456700},
+      {"1,234", DecimalSign::Comma, 123},
+      {"1,234", DecimalSign::Dot, 123400},
+      {"1,234.56", DecimalSign::Dot, 123456},
+      {"12,50 zł", DecimalSign::Comma, 1250},
+      {"PLN 12.50", DecimalSign::Dot, 1250},
+      {"-5,00", DecimalSign::Comma, -500},
+      {"1,005", DecimalSign::Comma, 101},  // rounded on the digits, as the fields round
+      {"1.005", DecimalSign::Comma, 100500},
       {"12.50", DecimalSign::Comma, {}},
       {"1.234,56", DecimalSign::Dot, {}},
       {"12,5,0", DecimalSign::Comma, {}},
@@ -210,7 +212,7 @@ TEST_F(SalesImportTest, NumbersAndDatesReadOnlyInTheChosenFormat) {
   };
   for (const auto& n : numbers) {
     SCOPED_TRACE(n.text);
-    EXPECT_EQ(csvimport::parseNumber(QString::fromUtf8(n.text), n.decimal), n.value);
+    EXPECT_EQ(csvimport::parseNumber(QString::fromUtf8(n.text), n.decimal, 2), n.grosz);
   }
 
   const struct {
@@ -445,7 +447,7 @@ TEST_F(SalesImportTest, ImportIsAllOrNothing) {
 // named again.
 TEST_F(SalesImportTest, OutcomeNamesThePeriodsTakenOverTheirLimit) {
   limits::setClock([] { return QDate(2027, 12, 20); });
-  ASSERT_TRUE(limits::addSaleLimit(QDate(2027, 10, 1), QDate(2027, 12, 31), 100.0, 1).ok());
+  ASSERT_TRUE(limits::addSaleLimit(QDate(2027, 10, 1), QDate(2027, 12, 31), 10000, 1).ok());
   store::recordSale({enc::dateToSeconds({2027, 10, 5}), 15000, 1000, 0, 0, "Rower", "Sztuka"});  // October over
 
   std::vector<csvimport::Row> rows = Preview(

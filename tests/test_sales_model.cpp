@@ -1,8 +1,14 @@
 #include <QAbstractItemModelTester>
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "base/encodings.h"
+#include "base/money.h"
 #include "gui_fixtures.h"
+#include "sale/documents/amount_words.h"
+#include "sale/documents/document_checks.h"
+#include "sale/documents/sale_document.h"
+#include "sale/register/sales_register.h"
 #include "sale/sales_model.h"
 #include "store/db_store.h"
 
@@ -118,7 +124,93 @@ TEST(SalesModel, TheTotalIsExactAtTheExtremes) {
     }
     SalesModel model;
     model.setSales(rows);
-    EXPECT_EQ(enc::groszSumText(model.totalGrosz()), QString::fromUtf8(c.text)) << c.text;
+    EXPECT_EQ(money::fixedText(model.totalGrosz(), 2), QString::fromUtf8(c.text)) << c.text;
   }
-  EXPECT_EQ(enc::groszSumText(-enc::GroszSum(1) << 126), "-850705917302346158658436518579420528,64");
+  EXPECT_EQ(money::fixedText(-money::GroszSum(1) << 126, 2), "-850705917302346158658436518579420528,64");
+}
+
+namespace {
+// The value cell (the seventh) of each sale row of the register's tables, in order.
+QStringList registerValues(const QString& rows) {
+  QStringList values;
+  for (const QString& row : rows.split(QStringLiteral("<tr><td>")).mid(1))
+    values << row.split(QStringLiteral("</td><td>")).value(6);
+  return values;
+}
+}  // namespace
+
+// A sale line whose price × quantity leaves a fraction of a grosz counts the same whole grosz
+// everywhere it shows: the product rule, the list's cells and "Sumuj", the document's row, total and
+// words, the register's rows in the PDF and the CSV and its total.
+TEST_F(SalesModelTest, ALinesValueIsTheSameWholeGroszEverywhere) {
+  CreateFreshDatabase();
+  struct Case {
+    qint64 price;        // grosz
+    qint64 thousandths;  // quantity
+    const char* listed;  // the list's "Razem"
+    const char* fixed;   // the document's and the register's value
+    const char* words;
+  } cases[] = {
+      {1, 333, "0", "0,00", "zero PLN 0/100"},  // 0,01 zł × 0,333
+      {1234, 1001, "12,35", "12,35", "dwanaście PLN 35/100"},
+      {333, 3000, "9,99", "9,99", "dziewięć PLN 99/100"},
+      {7, 500, "0,03", "0,03", "zero PLN 3/100"},
+      {1234, 333, "4,1", "4,10", "cztery PLN 10/100"},
+      // The top of both 32-bit columns: a double of the product ÷ 1000 rounds up to the next grosz.
+      {2147483647, 2147483647, "46116860141324,2", "46116860141324,20",
+       "czterdzieści sześć bilionów sto szesnaście miliardów osiemset sześćdziesiąt milionów "
+       "sto czterdzieści jeden tysięcy trzysta dwadzieścia cztery PLN 20/100"},
+      {2147483647, 1, "21474,83", "21474,83", "dwadzieścia jeden tysięcy czterysta siedemdziesiąt cztery PLN 83/100"},
+      // Corrections' negative quantities drop the fraction toward zero too.
+      {1999, -1500, "-29,98", "-29,98", "minus dwadzieścia dziewięć PLN 98/100"},
+      {1, -333, "0", "0,00", "zero PLN 0/100"},
+      {2147483647, -2147483647, "-46116860141324,2", "-46116860141324,20",
+       "minus czterdzieści sześć bilionów sto szesnaście miliardów osiemset sześćdziesiąt milionów "
+       "sto czterdzieści jeden tysięcy trzysta dwadzieścia cztery PLN 20/100"},
+  };
+  std::vector<qint64> ids;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const QDate day(2025, 3, static_cast<int>(i) + 1);
+    ids.push_back(store::recordSale({enc::dateToSeconds(day), c.price, c.thousandths, 0, 0, "Kawa", "Sztuka"}));
+    const Result<int> document = assignSaleDocument({"Firma\r\n", {ids.back()}}, day);
+    ASSERT_TRUE(document.ok()) << document.messages().join('\n').toStdString();
+
+    SCOPED_TRACE(c.fixed);
+    const qint64 grosz = *money::parseScaled(QString::fromUtf8(c.fixed), 2);
+    EXPECT_EQ(money::lineValue(money::Money(c.price), c.thousandths).grosz(), grosz);
+    const DetailRows rows = BuildDetailRows(*document);
+    EXPECT_TRUE(rows.rows.endsWith(QStringLiteral("<td>%1</td></tr>").arg(QString::fromUtf8(c.fixed))))
+        << rows.rows.toStdString();
+    EXPECT_EQ(rows.totalGrosz, grosz);
+    EXPECT_EQ(amountInWords(rows.totalGrosz), QString::fromUtf8(c.words));
+  }
+
+  SalesModel model;
+  model.setSales(ReadAll());
+  money::GroszSum expected = 0;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const size_t i = std::find(ids.begin(), ids.end(), model.sales()[row].id) - ids.begin();
+    ASSERT_LT(i, std::size(cases));
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.fixed);
+    EXPECT_EQ(model.cellText(row, SalesModel::ColTotal), QString::fromUtf8(c.listed));
+    EXPECT_EQ(model.rowGrosz(row), *money::parseScaled(QString::fromUtf8(c.fixed), 2));
+    EXPECT_EQ(model.rowText(row), Texts(model, row).join('\t') + '\t');
+    expected += model.rowGrosz(row);
+  }
+  EXPECT_EQ(money::fixedText(model.totalGrosz(), 2), "21471,32");
+  EXPECT_EQ(model.totalGrosz(), expected);
+
+  const ledger::Register reg = ledger::readRegister({ledger::Kind::Month, 2025, 3});
+  const QStringList csv = QString::fromUtf8(ledger::csvBytes(reg)).split(QStringLiteral("\r\n"));
+  const QStringList html = registerValues(ledger::registerRows(reg));
+  ASSERT_EQ(html.size(), static_cast<qsizetype>(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].fixed);
+    EXPECT_EQ(html[i], QString::fromUtf8(cases[i].fixed));
+    EXPECT_EQ(csv.value(static_cast<qsizetype>(i) + 1).split(';').value(6), QString::fromUtf8(cases[i].fixed));
+  }
+  EXPECT_EQ(reg.total(), model.totalGrosz());
+  EXPECT_EQ(amountInWords(reg.total()), "dwadzieścia jeden tysięcy czterysta siedemdziesiąt jeden PLN 32/100");
 }

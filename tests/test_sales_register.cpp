@@ -11,6 +11,7 @@
 
 #include "base/app_paths.h"
 #include "base/encodings.h"
+#include "base/money.h"
 #include "fixtures.h"
 #include "sale/documents/amount_words.h"
 #include "sale/documents/sale_document.h"
@@ -235,7 +236,7 @@ TEST_F(SalesRegisterTest, APeriodHoldsItsFirstAndLastDayAndNothingAround) {
 // register's total, its day sums, its CSV and "Sumuj" over the same dates agree to the grosz.
 TEST_F(SalesRegisterTest, TotalsAreExactInWholeGroszOverTenThousandRows) {
   constexpr int kRows = 10000;
-  enc::GroszSum expected = 0;
+  money::GroszSum expected = 0;
   {
     WriteTransaction transaction;
     for (int i = 0; i < kRows; ++i) {
@@ -252,8 +253,8 @@ TEST_F(SalesRegisterTest, TotalsAreExactInWholeGroszOverTenThousandRows) {
   const Period q1{Kind::Quarter, 2026, 1};
   const ledger::Register reg = ledger::readRegister(q1);
   ASSERT_EQ(reg.sales.size(), static_cast<size_t>(kRows));
-  EXPECT_EQ(enc::groszSumText(reg.total()), enc::groszSumText(expected));
-  enc::GroszSum days = 0;
+  EXPECT_EQ(money::fixedText(reg.total(), 2), money::fixedText(expected, 2));
+  money::GroszSum days = 0;
   for (const ledger::Day& d : reg.days) days += d.sum;
   EXPECT_TRUE(days == expected);
 
@@ -261,20 +262,20 @@ TEST_F(SalesRegisterTest, TotalsAreExactInWholeGroszOverTenThousandRows) {
   const store::SaleList listed =
       store::findSales({enc::dateToSeconds(q1.first()), enc::dateToSeconds(q1.last()) + enc::kSecondsPerDay - 1,
                         enc::kInt32Min, enc::kInt32Max, 0, QString()});
-  enc::GroszSum sumuj = 0;
+  money::GroszSum sumuj = 0;
   for (size_t i = 0; i < listed.size(); ++i) sumuj += listed[i].totalGrosz;
   EXPECT_TRUE(sumuj == expected);
 
   // The CSV's values, read as whole grosz, add up to the same.
   const QList<QStringList> csv = ReadRfc4180(QString::fromUtf8(ledger::csvBytes(reg).mid(kBom.size())));
   ASSERT_EQ(csv.size(), kRows + 1);
-  enc::GroszSum csvSum = 0;
+  money::GroszSum csvSum = 0;
   for (qsizetype r = 1; r < csv.size(); ++r) csvSum += QString(csv[r][6]).remove(u',').toLongLong();
   EXPECT_TRUE(csvSum == expected);
 
   UseTemplate("{TOTAL_D}|{TOTAL_S}");
   const QString html = QString::fromUtf8(ReadBytes(ledger::renderPdf(q1)));
-  EXPECT_EQ(html, enc::groszSumText(expected) + u'|' + amountInWords(expected) + QStringLiteral("\r\n"));
+  EXPECT_EQ(html, money::fixedText(expected, 2) + u'|' + amountInWords(expected) + QStringLiteral("\r\n"));
 }
 
 // The rows as the template gets them: a table for each day, every text escaped (a placeholder typed

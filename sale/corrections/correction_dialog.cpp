@@ -7,6 +7,7 @@
 
 #include "base/checks.h"
 #include "base/encodings.h"
+#include "base/money.h"
 #include "controls/date_picker.h"
 #include "controls/float_spin_edit.h"
 
@@ -16,7 +17,7 @@ CorrectionDialog::CorrectionDialog(const CorrectionStart& start, QWidget* parent
   auto* layout = new QFormLayout(this);
   auto* about = new QLabel(QStringLiteral("%1, rachunek %2: zostało %3 %4 do skorygowania.")
                                .arg(start.sale.values.product, start.document,
-                                    enc::generalNumber(start.remaining / 1000.0), start.sale.values.unit),
+                                    money::generalText(start.remaining, money::kThousandthsDecimals), start.sale.values.unit),
                            this);
   about->setWordWrap(true);
   layout->addRow(about);
@@ -31,7 +32,7 @@ CorrectionDialog::CorrectionDialog(const CorrectionStart& start, QWidget* parent
 
   quantity_ = new FloatSpinEdit(3, this);
   quantity_->setObjectName(QStringLiteral("FSE_CorrectionQuantity"));
-  quantity_->setValue(start.remaining / 1000.0);
+  quantity_->setScaled(start.remaining);
   layout->addRow(QStringLiteral("Ilość do korekty"), quantity_);
 
   auto* buttons = new QDialogButtonBox(this);

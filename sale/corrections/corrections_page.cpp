@@ -49,7 +49,7 @@ void CorrectionsPage::correctSale() {
   ApplyDarkStyle(&dialog);
   if (dialogs::execDialog(&dialog) != QDialog::Accepted) return;
   const Result<qint64> correction =
-      ::correctSale(selected->id, dialog.datePicker()->selectedDate(), dialog.quantityField()->typedValue());
+      ::correctSale(selected->id, dialog.datePicker()->selectedDate(), dialog.quantityField()->typedScaled());
   if (!dialogs::showRefusals(correction.messages())) return;
   emit salesChanged();
 }

@@ -4,6 +4,7 @@
 
 #include "base/checks.h"
 #include "base/encodings.h"
+#include "base/money.h"
 #include "store/db_store.h"
 
 namespace {
@@ -26,8 +27,8 @@ QString deleteSaleQuestion(const store::StoredSale& sale) {
 
 QString saleText(const store::NewSale& v) {
   return QStringLiteral("Data: %1; Kwota: %2; Ilość: %3 %4; Produkt: %5; NIP: %6")
-      .arg(enc::secondsToDateText(v.date), enc::generalNumber(v.amount / 100.0),
-           enc::generalNumber(v.quantity / 1000.0), v.unit, v.product, QString::number(v.nip));
+      .arg(enc::secondsToDateText(v.date), money::generalText(v.amount, money::kGroszDecimals),
+           money::generalText(v.quantity, money::kThousandthsDecimals), v.unit, v.product, QString::number(v.nip));
 }
 
 Result<store::StoredSale> saleToChange(qint64 id) {
@@ -75,7 +76,7 @@ Result<CorrectionStart> correctionStart(qint64 id) {
   return CorrectionStart{*sale, remaining, documentText(*sale)};
 }
 
-Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const std::optional<double>& quantity) {
+Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const std::optional<qint64>& thousandths) {
   WriteTransaction transaction;
   const Result<CorrectionStart> start = correctionStart(id);
   if (!start) return Result<qint64>::refused(start.messages());
@@ -84,10 +85,10 @@ Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const st
   if (day && *day < start->sale.values.date)
     check.refuse(QStringLiteral("Korekta nie może mieć daty wcześniejszej niż sprzedaż (%1).")
                      .arg(enc::secondsToDateText(start->sale.values.date)));
-  const std::optional<qint32> taken = check.positiveThousandths(quantity, QStringLiteral("Ilość do korekty"));
+  const std::optional<qint32> taken = check.positiveThousandths(thousandths, QStringLiteral("Ilość do korekty"));
   if (taken && *taken > start->remaining)
     check.refuse(QStringLiteral("Korekta może cofnąć najwyżej %1 %2.")
-                     .arg(enc::generalNumber(start->remaining / 1000.0), start->sale.values.unit));
+                     .arg(money::generalText(start->remaining, money::kThousandthsDecimals), start->sale.values.unit));
   if (!check.ok()) return check.result(qint64{0});
 
   store::NewSale correction = start->sale.values;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include "base/checks.h"
 #include "base/result.h"
 #include "store/sales_store.h"
 
@@ -32,8 +33,12 @@ struct CorrectionStart {
 // Refused for a sale that is gone, on no document, itself a correction, or taken back whole.
 Result<CorrectionStart> correctionStart(qint64 id);
 // Records the correcting sale: the same price, unit and NIP, the quantity taken back as a negative
-// one, on no document, dated on or after the sale. Returns its id.
-Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const std::optional<double>& quantity);
+// one, on no document, dated on or after the sale. The quantity is thousandths as typed (nullopt: no
+// number). Returns its id.
+Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const std::optional<qint64>& thousandths);
+// A quantity in units would be taken for thousandths.
+template <checks::UnscaledNumber T>
+Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const T& quantity) = delete;
 
 // A sale's values as the history shows them.
 QString saleText(const store::NewSale& values);

@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <array>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -41,13 +40,16 @@ struct Scale {
   const char* few;
   const char* many;
 };
-// Index k names 1000^k; int64 grosz never reach past the biliards.
+// Index k names 1000^k.
 const std::array<Scale, 6> kScales = {{{"", "", ""},
                                        {"tysiąc", "tysiące", "tysięcy"},
                                        {"milion", "miliony", "milionów"},
                                        {"miliard", "miliardy", "miliardów"},
                                        {"bilion", "biliony", "bilionów"},
                                        {"biliard", "biliardy", "biliardów"}}};
+
+// The first złoty amount past the words of the largest scale: 1000^6.
+constexpr qint64 kWordsEnd = 1'000'000'000'000'000'000;
 
 QString word(const char* utf8) {
   return QString::fromUtf8(utf8);
@@ -106,16 +108,18 @@ QString NumberWord(int32_t N) {
 }
 
 QString AmountInWords(double Amount) {
-  // Beyond this the grosz no longer fit 64 bits; such amounts are written in figures.
-  if (!std::isfinite(Amount) || std::fabs(Amount) >= 9.0e16) return QString::number(Amount, 'f', 2) + " PLN";
-  return amountInWords(std::llround(Amount * 100.0));
+  // Beyond any sum of grosz the figures stand, as they do for a sum beyond the words.
+  if (!std::isfinite(Amount) || std::fabs(Amount) >= 1e36) return QString::number(Amount, 'f', 2) + " PLN";
+  return amountInWords(static_cast<money::GroszSum>(std::round(Amount * 100.0)));
 }
 
-QString amountInWords(enc::GroszSum grosz) {
-  const enc::GroszSum magnitude = grosz < 0 ? -grosz : grosz;
+QString amountInWords(money::GroszSum grosz) {
+  // Unsigned, so the most negative sum has a magnitude too.
+  using Magnitude = unsigned __int128;
+  const Magnitude magnitude = grosz < 0 ? Magnitude(0) - static_cast<Magnitude>(grosz) : static_cast<Magnitude>(grosz);
   // The words reach to the largest scale there is a word for; beyond it the figures stand.
-  if (magnitude / 100 > std::numeric_limits<qint64>::max())
-    return enc::groszSumText(grosz, QLocale::c()) + QStringLiteral(" PLN");
+  if (magnitude / 100 >= static_cast<Magnitude>(kWordsEnd))
+    return money::fixedText(grosz, money::kGroszDecimals) + QStringLiteral(" PLN");
   const QString sign = grosz < 0 ? QStringLiteral("minus ") : QString();
   return sign + zlotyInWords(static_cast<qint64>(magnitude / 100)) + QStringLiteral(" PLN ") +
          QString::number(static_cast<int>(magnitude % 100)) + QStringLiteral("/100");

@@ -6,6 +6,7 @@
 
 #include "base/desktop.h"
 #include "base/encodings.h"
+#include "base/money.h"
 #include "base/guard.h"
 #include "controls/list_tools.h"
 #include "sale/documents/sale_document.h"
@@ -38,7 +39,7 @@ void DocumentsListPage::showDocuments() {
   for (const store::DocumentSummary& d : documents_) {
     documentsModel_->appendRow({listItem(QStringLiteral("%1/%2").arg(d.id).arg(enc::secondsToDate(d.date).year())),
                                 listItem(enc::secondsToDateText(d.date)), listItem(firstLine(d.buyer)),
-                                listItem(QString::number(d.sales)), listItem(enc::groszSumText(d.totalGrosz))});
+                                listItem(QString::number(d.sales)), listItem(money::fixedText(d.totalGrosz, money::kGroszDecimals))});
   }
 }
 

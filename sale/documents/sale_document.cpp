@@ -11,6 +11,7 @@
 #include "base/encodings.h"
 #include "base/errors.h"
 #include "base/memo_text.h"
+#include "base/money.h"
 #include "sale/documents/amount_words.h"
 #include "sale/documents/document_terms.h"
 #include "store/documents_store.h"
@@ -29,9 +30,10 @@ DetailRows BuildDetailRows(int id) {
     result.totalGrosz += rowGrosz;
     result.rows += QStringLiteral("<tr><td>") + QString::number(++n) + QStringLiteral("</td><td>") +
                    htmlText(line.product) + QStringLiteral("</td><td>") + htmlText(line.unit) +
-                   QStringLiteral("</td><td>") + enc::fixedNumber(line.quantity / 1000.0, 3) +
-                   QStringLiteral("</td><td>") + enc::fixedNumber(line.amount / 100.0, 2) +
-                   QStringLiteral("</td><td>") + enc::groszSumText(rowGrosz) + QStringLiteral("</td></tr>");
+                   QStringLiteral("</td><td>") + money::fixedText(line.quantity, money::kThousandthsDecimals) +
+                   QStringLiteral("</td><td>") + money::fixedText(line.amount, money::kGroszDecimals) +
+                   QStringLiteral("</td><td>") + money::fixedText(rowGrosz, money::kGroszDecimals) +
+                   QStringLiteral("</td></tr>");
   }
   return result;
 }
@@ -93,7 +95,7 @@ QString renderSaleDocument(qint64 documentId, qint64 saleDate, bool invoice, std
       {QStringLiteral("{SELLER_DATA}"), htmlText(seller)},
       {QStringLiteral("{BUYER_DATA}"), htmlText(document->buyer)},
       {QStringLiteral("{TRANSACTION_DETAILS_ROW}"), details.rows},
-      {QStringLiteral("{TOTAL_D}"), enc::groszSumText(details.totalGrosz)},
+      {QStringLiteral("{TOTAL_D}"), money::fixedText(details.totalGrosz, money::kGroszDecimals)},
       {QStringLiteral("{TOTAL_S}"), amountInWords(details.totalGrosz)},
       {QStringLiteral("{DUPLICATE_MARK}"), duplicateOf ? duplicateMark(*duplicateOf) : QString()},
       {QStringLiteral("{PAYMENT_METHOD}"), paymentMethodText(terms)},

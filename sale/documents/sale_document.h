@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/encodings.h"
+#include "base/money.h"
 #include "sale/render/html_render.h"
 #include "store/documents_store.h"
 
@@ -17,7 +18,7 @@ inline const QString kMsgSelectDocumentSale = QStringLiteral("Zaznacz conajmniej
 
 struct DetailRows {
   QString rows;                  // one <tr> per sale, nothing between them
-  enc::GroszSum totalGrosz = 0;  // the sum of the rows' whole grosz, as each row prints it
+  money::GroszSum totalGrosz = 0;  // the sum of the rows' whole grosz, as each row prints it
 };
 
 // The document of that id, or nothing when there is none.

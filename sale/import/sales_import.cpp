@@ -3,11 +3,10 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 #include "base/checks.h"
-#include "base/encodings.h"
+#include "base/money.h"
 
 namespace csvimport {
 namespace {
@@ -91,7 +90,7 @@ bool holdsControlBytes(QByteArrayView bytes) {
 }
 
 QString groszText(qint64 grosz) {
-  return enc::groszSumText(grosz);
+  return money::fixedText(grosz, money::kGroszDecimals);
 }
 
 QString cellOf(const QStringList& record, int column) {
@@ -107,7 +106,7 @@ bool namesAColumn(const QStringList& record) {
 bool isValue(const QString& cell, bool datesOnly) {
   for (const DateFormat f : {DateFormat::YearMonthDay, DateFormat::DayMonthYearDots, DateFormat::DayMonthYearDashes})
     if (parseDate(cell, f)) return true;
-  return !datesOnly && (parseNumber(cell, DecimalSign::Comma) || parseNumber(cell, DecimalSign::Dot));
+  return !datesOnly && (parseNumber(cell, DecimalSign::Comma, 0) || parseNumber(cell, DecimalSign::Dot, 0));
 }
 
 // The columns of the fields that are chosen, or every column of the table when none is.
@@ -338,7 +337,7 @@ DateFormat detectDateFormat(const Table& table, const Columns& columns) {
   return formats[std::max_element(std::begin(fits), std::end(fits)) - std::begin(fits)];
 }
 
-std::optional<double> parseNumber(const QString& text, DecimalSign decimal) {
+std::optional<qint64> parseNumber(const QString& text, DecimalSign decimal, int decimals) {
   QString s;
   for (const QChar c : text)
     if (!c.isSpace()) s += c;
@@ -358,7 +357,7 @@ std::optional<double> parseNumber(const QString& text, DecimalSign decimal) {
     // makes the other one group.
     if (at < 0) s += point;
   }
-  return enc::parseTypedNumber(s);
+  return money::parseScaled(s, decimals);
 }
 
 std::optional<QDate> parseDate(const QString& text, DateFormat format) {
@@ -428,15 +427,16 @@ std::vector<Row> convertRows(const Table& table, const Format& format) {
       check.refuse(QStringLiteral("Nazwa produktu nie może być pusta."));
 
     // A number the file gives, or nothing when its cell is empty; one that is no number is refused.
-    const auto number = [&](Field f, const QString& name) -> std::optional<double> {
+    const auto number = [&](Field f, const QString& name, int decimals) -> std::optional<qint64> {
       if (!given(f)) return std::nullopt;
-      const std::optional<double> value = parseNumber(row.cells[f], format.decimal);
+      const std::optional<qint64> value = parseNumber(row.cells[f], format.decimal, decimals);
       if (!value) check.refuse(QStringLiteral("„%1” w polu „%2” nie jest liczbą.").arg(row.cells[f], name));
       return value;
     };
-    const std::optional<double> quantityValue = number(FieldQuantity, QStringLiteral("Ilość"));
-    const std::optional<double> priceValue = number(FieldPrice, QStringLiteral("Kwota"));
-    const std::optional<double> totalValue = number(FieldTotal, QStringLiteral("Razem"));
+    const std::optional<qint64> quantityValue =
+        number(FieldQuantity, QStringLiteral("Ilość"), money::kThousandthsDecimals);
+    const std::optional<qint64> priceValue = number(FieldPrice, QStringLiteral("Kwota"), money::kGroszDecimals);
+    const std::optional<qint64> totalValue = number(FieldTotal, QStringLiteral("Razem"), money::kGroszDecimals);
 
     std::optional<qint32> quantity = 1000;
     if (given(FieldQuantity))
@@ -449,8 +449,7 @@ std::vector<Row> convertRows(const Table& table, const Format& format) {
     } else if (given(FieldTotal)) {
       // Rounded to the grosz as the price field rounds what is typed into it.
       if (fileTotal && quantity)
-        price = check.positiveGrosz(static_cast<double>(roundedQuotient(qint64(*fileTotal) * 1000, *quantity)) / 100.0,
-                                    QStringLiteral("Kwota"));
+        price = check.positiveGrosz(roundedQuotient(qint64(*fileTotal) * 1000, *quantity), QStringLiteral("Kwota"));
     } else if (columns[FieldPrice] == kNoColumn && columns[FieldTotal] == kNoColumn) {
       check.refuse(QStringLiteral("Nie wskazano kolumny z ceną ani z wartością."));
     } else {
@@ -458,16 +457,16 @@ std::vector<Row> convertRows(const Table& table, const Format& format) {
     }
 
     if (price && quantity) {
-      // The total exactly as recordSale stores it, and the whole grosz every list reads of it.
-      const double stored = static_cast<double>(qint64(*quantity) * *price) / 1000.0;
-      row.totalGrosz = enc::wholeGrosz(stored);
+      // The line's value as every list counts it.
+      row.totalGrosz = money::lineValue(money::Money(*price), *quantity).grosz();
       // A shop rounds where the register drops the fraction: either is the same sale.
-      if (given(FieldPrice) && fileTotal && *fileTotal != row.totalGrosz && *fileTotal != std::llround(stored))
+      const qint64 rounded = roundedQuotient(qint64(*price) * *quantity, 1000);
+      if (given(FieldPrice) && fileTotal && *fileTotal != row.totalGrosz && *fileTotal != rounded)
         check.refuse(QStringLiteral("Wartość w pliku (%1) różni się od kwoty × ilości (%2).")
                          .arg(groszText(*fileTotal), groszText(row.totalGrosz)));
-      row.cells[FieldQuantity] = enc::generalNumber(*quantity / 1000.0);
-      row.cells[FieldPrice] = enc::generalNumber(*price / 100.0);
-      row.cells[FieldTotal] = enc::generalNumber(static_cast<double>(row.totalGrosz) / 100.0);
+      row.cells[FieldQuantity] = money::generalText(*quantity, money::kThousandthsDecimals);
+      row.cells[FieldPrice] = money::generalText(*price, money::kGroszDecimals);
+      row.cells[FieldTotal] = money::generalText(row.totalGrosz, money::kGroszDecimals);
     }
 
     if (!given(FieldUnit)) row.cells[FieldUnit] = QStringLiteral("Sztuka");

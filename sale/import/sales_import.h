@@ -85,9 +85,10 @@ DecimalSign detectDecimal(const Table& table, const Columns& columns);
 // The date format most dates of the date column fit; year first when they do not tell.
 DateFormat detectDateFormat(const Table& table, const Columns& columns);
 
-// A number as the file writes it with the decimal sign given: blanks and a leading or trailing "zł"
-// or "PLN" ignored, the other sign only grouping the whole part in threes. Nothing when it is none.
-std::optional<double> parseNumber(const QString& text, DecimalSign decimal);
+// A number as the file writes it with the decimal sign given, as a whole count of 10^-decimals
+// (money::parseScaled): blanks and a leading or trailing "zł" or "PLN" ignored, the other sign only
+// grouping the whole part in threes. Nothing when it is none.
+std::optional<qint64> parseNumber(const QString& text, DecimalSign decimal, int decimals);
 // The day of a date in the format given; a time after it ("2026-12-14 10:30") is ignored.
 std::optional<QDate> parseDate(const QString& text, DateFormat format);
 // "RRRR-MM-DD", "DD.MM.RRRR", "DD-MM-RRRR".

@@ -1,13 +1,12 @@
 #include "sale/limits/income_limits.h"
 
-#include <QLocale>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <map>
 
 #include "base/checks.h"
 #include "base/encodings.h"
+#include "base/money.h"
 #include "store/limits_store.h"
 #include "store/sales_store.h"
 
@@ -18,23 +17,16 @@ QDate periodStart(const QDate& day, int limitTime) {
   return QDate(day.year(), month, 1);
 }
 
-// Thousands set apart by a no-break space, also in four-digit numbers; digits end at `end`.
-QString groupThousands(QString text, qsizetype end) {
-  const qsizetype begin = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-  for (qsizetype i = end - 3; i > begin; i -= 3) text.insert(i, QChar(0x00A0));
-  return text;
-}
-
 // Whole percent, rounded down, in exact arithmetic: 79,99 % never shows as 80 %.
 int sharePercent(const PeriodIncome& period) {
-  enc::GroszSum percent = 0;
+  money::GroszSum percent = 0;
   if (period.limit > 0) {
-    const enc::GroszSum scaled = period.income * 100;
+    const money::GroszSum scaled = period.income * 100;
     percent = scaled / period.limit;
     if (scaled % period.limit != 0 && scaled < 0) --percent;
   }
   return static_cast<int>(
-      std::clamp<enc::GroszSum>(percent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+      std::clamp<money::GroszSum>(percent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // "7 512,40 zł z 10 813,50 zł (69 %)"
@@ -61,7 +53,7 @@ void setClock(std::function<QDate()> clock) {
 Level PeriodIncome::state() const {
   if (limit <= 0) return Level::Ok;
   if (income > limit) return Level::Over;
-  if (income * 10 > enc::GroszSum(limit) * 8) return Level::Warning;
+  if (income * 10 > money::GroszSum(limit) * 8) return Level::Warning;
   return Level::Ok;
 }
 
@@ -73,7 +65,7 @@ QString PeriodIncome::label() const {
 std::vector<PeriodIncome> incomeByPeriod(const QDate& today) {
   const std::vector<LimitRow> rows = store::allLimits();
   // Income per sale day; periods then add up their days.
-  const std::map<qint64, enc::GroszSum> byDay = store::incomeByDay();
+  const std::map<qint64, money::GroszSum> byDay = store::incomeByDay();
 
   std::vector<PeriodIncome> periods;
   for (const LimitRow& row : rows) {
@@ -120,15 +112,8 @@ QString periodDetails(const PeriodIncome& period) {
       .arg(sharePercent(period));
 }
 
-QString zlotyText(enc::GroszSum grosz) {
-  const QString text = enc::groszSumText(grosz);
-  const qsizetype end = text.indexOf(QLocale().decimalPoint());
-  return groupThousands(text, end < 0 ? text.size() : end) + QStringLiteral(" zł");
-}
-
-QString wholeZlotyText(qint64 zloty) {
-  const QString digits = QString::number(zloty);
-  return groupThousands(digits, digits.size()) + QStringLiteral("\u00A0zł");
+QString zlotyText(money::GroszSum grosz) {
+  return money::groupedZlotyText(grosz);
 }
 
 QString noLimitText(const QDate& today) {
@@ -137,17 +122,17 @@ QString noLimitText(const QDate& today) {
 }
 
 Result<Done> addSaleLimit(const std::optional<QDate>& first, const std::optional<QDate>& last,
-                          const std::optional<double>& amountZloty, int limitTime) {
+                          const std::optional<qint64>& amountGrosz, int limitTime) {
   checks::Checker check;
   const std::optional<qint32> from = check.date(first, QStringLiteral("Od"));
   const std::optional<qint32> to = check.dayEnd(last, QStringLiteral("Do"));
   if (from && to && *last < *first)
     check.refuse(QStringLiteral("Data końcowa nie może być wcześniejsza niż data początkowa."));
   std::optional<qint32> amount;
-  if (!amountZloty || !std::isfinite(*amountZloty) || enc::toGrosz(*amountZloty) <= 0)
+  if (!amountGrosz || *amountGrosz <= 0)
     check.refuse(QStringLiteral("Podaj kwotę limitu większą od zera."));
   else
-    amount = check.grosz(*amountZloty, QStringLiteral("Kwota"));
+    amount = check.grosz(amountGrosz, QStringLiteral("Kwota"));
   if (limitTime != 1 && limitTime != 3) check.refuse(QStringLiteral("Wybierz okres limitu: Miesiąc lub Kwartał."));
   if (!check.ok()) return check.result(Done{});
 

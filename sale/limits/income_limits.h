@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/checks.h"
 #include "base/encodings.h"
+#include "base/money.h"
 #include "base/result.h"
 #include "store/limits_store.h"
 
@@ -23,7 +25,7 @@ struct PeriodIncome {
   QDate first;
   QDate last;
   int limitTime = 0;
-  enc::GroszSum income = 0;  // the sales' whole grosz
+  money::GroszSum income = 0;  // the sales' whole grosz
   qint64 limit = 0;          // grosz
   double share() const { return limit > 0 ? static_cast<double>(income) / static_cast<double>(limit) : 0.0; }
   Level state() const;
@@ -47,16 +49,18 @@ QString currentPeriodText(const PeriodIncome& period);
 QString periodText(const PeriodIncome& period);
 // The same in lines, for the bar's tooltip: the period with its days, income, limit and share.
 QString periodDetails(const PeriodIncome& period);
-// "7 512,40 zł": thousands set apart by a no-break space, also in four-digit amounts.
-QString zlotyText(enc::GroszSum grosz);
-// "12 000 zł": whole złoty with the thousands set apart, for the chart's value axis.
-QString wholeZlotyText(qint64 zloty);
+// "7 512,40 zł": money::groupedZlotyText, thousands set apart by a no-break space.
+QString zlotyText(money::GroszSum grosz);
 // What to say when today lies outside every limit row.
 QString noLimitText(const QDate& today);
 
-// Checks a new limit and stores it, or refuses with the Polish messages of the failed checks.
-// Existing rows are never changed.
+// Checks a new limit and stores it, or refuses with the Polish messages of the failed checks. The
+// amount is whole grosz as typed (nullopt: no number). Existing rows are never changed.
 Result<Done> addSaleLimit(const std::optional<QDate>& first, const std::optional<QDate>& last,
-                          const std::optional<double>& amountZloty, int limitTime);
+                          const std::optional<qint64>& amountGrosz, int limitTime);
+// An amount in złoty would be taken for grosz.
+template <checks::UnscaledNumber T>
+Result<Done> addSaleLimit(const std::optional<QDate>& first, const std::optional<QDate>& last, const T& amountZloty,
+                          int limitTime) = delete;
 
 }  // namespace limits

@@ -21,8 +21,8 @@
 
 #include "base/checks.h"
 #include "base/dialogs.h"
-#include "base/encodings.h"
 #include "base/guard.h"
+#include "base/money.h"
 #include "controls/VYR.DarkMode.h"
 #include "controls/confirmation_label.h"
 #include "controls/date_picker.h"
@@ -99,7 +99,7 @@ void LoadSaleLimits(QStandardItemModel* list) {
     QList<QStandardItem*> row;
     row << item(it->first.toString(QStringLiteral("yyyy-MM-dd")));
     row << item(it->last.toString(QStringLiteral("yyyy-MM-dd")));
-    row << item(enc::generalNumber(static_cast<double>(it->amount) / 100.0));
+    row << item(money::generalText(it->amount, money::kGroszDecimals));
     if (it->limitTime == 1)
       row << item(QStringLiteral("Miesiąc"));
     else if (it->limitTime == 3)
@@ -251,14 +251,15 @@ void LimitsPage::addLimit() {
   if (limitFrom_->hasUnreadableText()) typed.date(std::nullopt, QStringLiteral("Od"), true);
   if (limitTo_->hasUnreadableText()) typed.date(std::nullopt, QStringLiteral("Do"), true);
   if (!dialogs::showRefusals(typed.messages())) return;
-  const Result<Done> added = limits::addSaleLimit(limitFrom_->selectedDate(), limitTo_->selectedDate(),
-                                                  limitAmount_->typedValue(), limitTime_->currentData().toInt());
+  const std::optional<qint64> amount = limitAmount_->typedScaled();
+  const Result<Done> added = limits::addSaleLimit(limitFrom_->selectedDate(), limitTo_->selectedDate(), amount,
+                                                  limitTime_->currentData().toInt());
   if (!dialogs::showRefusals(added.messages())) return;
   LoadSaleLimits(limitsList_);
   suggested_ = false;
   const QString per = limitTime_->currentData().toInt() == 1 ? QStringLiteral("miesiąc") : QStringLiteral("kwartał");
   limitSaved_->confirm(QStringLiteral("Dodano limit %1 na %2, od %3 do %4.")
-                           .arg(limits::zlotyText(enc::toGrosz(limitAmount_->typedValue().value_or(0))), per,
+                           .arg(limits::zlotyText(*amount), per,
                                 limitFrom_->selectedDate()->toString(QStringLiteral("yyyy-MM-dd")),
                                 limitTo_->selectedDate()->toString(QStringLiteral("yyyy-MM-dd"))));
   placeConfirmation();
@@ -288,7 +289,7 @@ int LimitsPage::barSlot() const {
 
 // The value axis's labels up to the given top with the room the axis keeps beside them.
 int LimitsPage::valueAxisRoom(qint64 topZloty) const {
-  return QFontMetrics(axisFont(this)).horizontalAdvance(limits::wholeZlotyText(topZloty)) + dp(16);
+  return QFontMetrics(axisFont(this)).horizontalAdvance(money::wholeZlotyText(topZloty)) + dp(16);
 }
 
 // As many bars as leave each its whole label, beside value labels that reach the highest value
@@ -381,7 +382,7 @@ void LimitsPage::drawChart() {
   y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   y->setStartValue(0.0);
   for (qint64 value = 0; value <= scale.top; value += scale.step)
-    y->append(limits::wholeZlotyText(value), static_cast<qreal>(value));
+    y->append(money::wholeZlotyText(value), static_cast<qreal>(value));
   y->setRange(0.0, static_cast<qreal>(scale.top));
   for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
     axis->setLabelsFont(labelsFont);

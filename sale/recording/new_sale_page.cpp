@@ -87,9 +87,9 @@ std::optional<store::NewSale> NewSalePage::enteredSale() {
   checks::Checker check;
   const std::optional<qint64> nip = nipFieldValue(ui.Edit_NewNip->text());
   if (!nip) check.refuse(kMsgNipDigits);
-  const std::optional<qint32> amount = check.positiveGrosz(ui.FSE_NewAmount->typedValue(), QStringLiteral("Kwota"));
+  const std::optional<qint32> amount = check.positiveGrosz(ui.FSE_NewAmount->typedScaled(), QStringLiteral("Kwota"));
   const std::optional<qint32> quantity =
-      check.positiveThousandths(ui.SP_Quantity->typedValue(), QStringLiteral("Ilość"));
+      check.positiveThousandths(ui.SP_Quantity->typedScaled(), QStringLiteral("Ilość"));
   const std::optional<qint32> date =
       check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"), ui.Dt_NewDate->hasUnreadableText());
   if (!dialogs::showRefusals(check.messages())) return std::nullopt;
@@ -126,8 +126,8 @@ void NewSalePage::editSale() {
   if (!dialogs::showRefusals(sale.messages())) return;
   const store::NewSale& v = sale->values;
   ui.Dt_NewDate->setSelectedDate(enc::secondsToDate(v.date));
-  ui.FSE_NewAmount->setValue(v.amount / 100.0);
-  ui.SP_Quantity->setValue(v.quantity / 1000.0);
+  ui.FSE_NewAmount->setScaled(v.amount);
+  ui.SP_Quantity->setScaled(v.quantity);
   ui.ComboBox2->setEditText(v.unit);
   ui.Edit_NewProduct->setText(v.product);
   ui.Edit_NewNip->setText(v.nip == 0 ? QString() : QString::number(v.nip));

@@ -60,8 +60,8 @@ void SearchPage::Button2Click() {
 
   checks::Checker check;
   if (!nip) check.refuse(kMsgNipDigits);
-  const std::optional<qint32> amountFrom = check.grosz(ui.FSE_AmountFrom->typedValue(), QStringLiteral("Kwota od"));
-  const std::optional<qint32> amountTo = check.grosz(ui.FSE_AmountTo->typedValue(), QStringLiteral("Kwota do"));
+  const std::optional<qint32> amountFrom = check.grosz(ui.FSE_AmountFrom->typedScaled(), QStringLiteral("Kwota od"));
+  const std::optional<qint32> amountTo = check.grosz(ui.FSE_AmountTo->typedScaled(), QStringLiteral("Kwota do"));
   const std::optional<qint32> from =
       check.date(ui.Dt_From->selectedDate(), QStringLiteral("Data od"), ui.Dt_From->hasUnreadableText());
   const std::optional<qint32> to =

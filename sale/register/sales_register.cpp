@@ -1,11 +1,11 @@
 #include "sale/register/sales_register.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QSaveFile>
 
 #include "base/app_paths.h"
 #include "base/errors.h"
+#include "base/money.h"
 #include "sale/documents/amount_words.h"
 #include "sale/limits/income_limits.h"
 #include "store/settings_store.h"
@@ -14,15 +14,6 @@ namespace ledger {
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-// An exact decimal of a scaled whole number: 1500 thousandths are "1,500", never "1,49999".
-QString scaledText(qint64 value, int decimals, const QLocale& locale) {
-  const bool negative = value < 0;
-  const quint64 magnitude = negative ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
-  QString digits = QString::number(magnitude).rightJustified(decimals + 1, QLatin1Char('0'));
-  digits.insert(digits.size() - decimals, locale.decimalPoint());
-  return negative ? locale.negativeSign() + digits : digits;
-}
 
 // A field quoted only where RFC 4180 asks for it: a separator, a quote or a line break inside.
 void appendCsvField(QByteArray& out, const QByteArray& field) {
@@ -102,7 +93,7 @@ QString quarterName(int quarter) {
 
 std::vector<Day> daySums(const std::vector<store::RegisterSale>& sales) {
   std::vector<Day> days;
-  enc::GroszSum running = 0;
+  money::GroszSum running = 0;
   for (size_t i = 0; i < sales.size(); ++i) {
     // By calendar day, so a date stored at another second than midnight still joins its day.
     const QDate date = enc::secondsToDate(sales[i].date);
@@ -130,7 +121,6 @@ QString registerRows(const Register& reg) {
     return QStringLiteral(
         "<table class=\"register\"><tr class=\"empty\"><td colspan=\"8\">Brak sprzedaży w tym okresie.</td></tr>"
         "</table>");
-  const QLocale locale;
   QString rows;
   rows.reserve(static_cast<qsizetype>(reg.sales.size()) * 200);
   auto day = reg.days.begin();
@@ -145,13 +135,14 @@ QString registerRows(const Register& reg) {
     const store::RegisterSale& s = reg.sales[i];
     rows += QStringLiteral("<tr><td>") + QString::number(i + 1) + QStringLiteral("</td><td>") + dateText +
             QStringLiteral("</td><td>") + htmlText(s.product) + QStringLiteral("</td><td>") +
-            scaledText(s.quantity, 3, locale) + QStringLiteral("</td><td>") + htmlText(s.unit) +
-            QStringLiteral("</td><td>") + enc::groszSumText(s.amount, locale) + QStringLiteral("</td><td>") +
-            enc::groszSumText(s.totalGrosz, locale) + QStringLiteral("</td><td></td></tr>");
+            money::fixedText(s.quantity, money::kThousandthsDecimals) + QStringLiteral("</td><td>") + htmlText(s.unit) +
+            QStringLiteral("</td><td>") + money::fixedText(s.amount, money::kGroszDecimals) +
+            QStringLiteral("</td><td>") + money::fixedText(s.totalGrosz, money::kGroszDecimals) +
+            QStringLiteral("</td><td></td></tr>");
     if (day->lastRow == i) {
       rows += QStringLiteral("<tr class=\"sum\"><td colspan=\"6\">Razem ") + dateText + QStringLiteral("</td><td>") +
-              enc::groszSumText(day->sum, locale) + QStringLiteral("</td><td>") +
-              enc::groszSumText(day->runningTotal, locale) + QStringLiteral("</td></tr></table>");
+              money::fixedText(day->sum, money::kGroszDecimals) + QStringLiteral("</td><td>") +
+              money::fixedText(day->runningTotal, money::kGroszDecimals) + QStringLiteral("</td></tr></table>");
       dateText.clear();
       ++day;
     }
@@ -175,7 +166,7 @@ TemplateText registerHtml(const Register& reg) {
       {QStringLiteral("{PERIOD}"), htmlText(reg.period.text())},
       {QStringLiteral("{SELLER_DATA}"), htmlText(ReadSetting(QStringLiteral("Seller")))},
       {QStringLiteral("{REGISTER_ROWS}"), registerRows(reg)},
-      {QStringLiteral("{TOTAL_D}"), enc::groszSumText(reg.total())},
+      {QStringLiteral("{TOTAL_D}"), money::fixedText(reg.total(), money::kGroszDecimals)},
       {QStringLiteral("{TOTAL_S}"), htmlText(amountInWords(reg.total()))},
       {QStringLiteral("{LIMIT_INFO}"), limitInfo(reg.period)},
   };
@@ -184,8 +175,7 @@ TemplateText registerHtml(const Register& reg) {
 }
 
 QByteArray csvBytes(const Register& reg) {
-  // A Polish spreadsheet reads decimal commas whatever the program's own locale.
-  static const QLocale polish(QLocale::Polish, QLocale::Poland);
+  // Decimal commas, as a Polish spreadsheet reads them; the money texts never follow the locale.
   QByteArray out("\xEF\xBB\xBF");
   out.reserve(static_cast<qsizetype>(reg.sales.size()) * 80 + 128);
   out += QStringLiteral("Lp.;Data;Produkt;Ilość;Jednostka;Cena jednostkowa;Wartość;NIP\r\n").toUtf8();
@@ -199,13 +189,13 @@ QByteArray csvBytes(const Register& reg) {
     out += ';';
     appendCsvField(out, s.product.toUtf8());
     out += ';';
-    out += scaledText(s.quantity, 3, polish).toUtf8();
+    out += money::fixedText(s.quantity, money::kThousandthsDecimals).toLatin1();
     out += ';';
     appendCsvField(out, s.unit.toUtf8());
     out += ';';
-    out += enc::groszSumText(s.amount, polish).toUtf8();
+    out += money::fixedText(s.amount, money::kGroszDecimals).toLatin1();
     out += ';';
-    out += enc::groszSumText(s.totalGrosz, polish).toUtf8();
+    out += money::fixedText(s.totalGrosz, money::kGroszDecimals).toLatin1();
     out += ';';
     if (s.nip != 0) out += QByteArray::number(s.nip);
     out += "\r\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/encodings.h"
+#include "base/money.h"
 #include "sale/render/html_render.h"
 #include "store/sales_store.h"
 
@@ -40,8 +41,8 @@ QString quarterName(int quarter);
 struct Day {
   QDate date;
   size_t lastRow = 0;  // the index of the day's last sale
-  enc::GroszSum sum = 0;
-  enc::GroszSum runningTotal = 0;
+  money::GroszSum sum = 0;
+  money::GroszSum runningTotal = 0;
 };
 
 // The days of the sales, which come in date order; each sale counts with its whole grosz.
@@ -51,7 +52,7 @@ struct Register {
   Period period;
   std::vector<store::RegisterSale> sales;  // by date, then by id
   std::vector<Day> days;
-  enc::GroszSum total() const { return days.empty() ? 0 : days.back().runningTotal; }
+  money::GroszSum total() const { return days.empty() ? 0 : days.back().runningTotal; }
 };
 
 // The register of the period as the database holds it now.
