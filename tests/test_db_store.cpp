@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -54,6 +56,14 @@ class Peek {
 };
 
 class DbStoreTest : public DataFolderTest {};
+
+// Run on every connection opened while it is registered: double-quoted text is a name only, never
+// a string, as in a SQLite built with SQLITE_DQS=0.
+int noDoubleQuotedStrings(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  return SQLITE_OK;
+}
 }  // namespace
 
 TEST_F(DbStoreTest, FirstStartCreatesTheSchemaAndSeedRows) {
@@ -77,6 +87,27 @@ TEST_F(DbStoreTest, FirstStartCreatesTheSchemaAndSeedRows) {
   connectDbObjects(DatabaseFile);
   EXPECT_EQ(CreateDatabase(), -1);
   EXPECT_EQ(peek.Column("select count(*) from Settings").value(0).toInt(), 5);
+}
+
+TEST_F(DbStoreTest, FirstStartWorksWhereDoubleQuotedTextIsNoString) {
+  ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(noDoubleQuotedStrings)), SQLITE_OK);
+  struct Unregister {
+    ~Unregister() { sqlite3_reset_auto_extension(); }
+  } unregister;
+  InitAppFolders();
+  connectDbObjects(DatabaseFile);
+  ASSERT_EQ(CreateDatabase(), 0);
+  // The program's own connection is one of them.
+  {
+    QSqlQuery probe(DbConnection->database());
+    EXPECT_FALSE(probe.exec("SELECT \"a string\""));
+  }
+  EXPECT_EQ(store::upgradeDatabase(), store::currentSchemaVersion());
+  Peek peek(DatabaseFile);
+  EXPECT_EQ(peek.Rows("select Name, Value from Settings order by id"),
+            QStringList({"DBVER|" + QString::number(store::currentSchemaVersion()), "Modules_Sale|1",
+                         "Modules_Donation|1", "Seller|", "Doc_City|", "Bank_Account|"}));
+  EXPECT_EQ(peek.Column("select count(*) from sale_limits").value(0).toInt(), 4);
 }
 
 TEST_F(DbStoreTest, FailedCreationLeavesNoHalfBuiltFile) {
