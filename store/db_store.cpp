@@ -155,12 +155,28 @@ void TDbTransaction::start(bool immediate) {
   startedByRead_ = false;
 }
 
+void TDbTransaction::ended() {
+  active_ = false;
+  startedByRead_ = false;
+  readers_ = 0;
+  ++number_;
+}
+
 void TDbTransaction::endIfStartedByRead() {
   if (!active_ || !startedByRead_) return;
   QSqlDatabase db = connection_->database();
-  active_ = false;
-  startedByRead_ = false;
+  ended();
   if (!db.commit()) throw DbError(sqliteMessage(db.lastError()));
+}
+
+int TDbTransaction::joinRead() {
+  ++readers_;
+  return number_;
+}
+
+void TDbTransaction::leaveRead(int transactionNumber) {
+  if (transactionNumber != number_ || !active_ || !startedByRead_) return;
+  if (--readers_ <= 0) endIfStartedByRead();
 }
 
 void TDbTransaction::commit() {
@@ -169,7 +185,7 @@ void TDbTransaction::commit() {
   if (!active_) return;  // closing the read ended it
   QSqlDatabase db = connection_->database();
   if (!db.commit()) throw DbError(sqliteMessage(db.lastError()));
-  active_ = false;
+  ended();
 }
 
 void TDbTransaction::rollback() {
@@ -177,8 +193,7 @@ void TDbTransaction::rollback() {
   if (connection_->query) connection_->query->close();
   if (!active_) return;
   QSqlDatabase db = connection_->database();
-  active_ = false;
-  startedByRead_ = false;
+  ended();
   // SQLite may have ended the transaction itself (a full disk rolls back on its own).
   if (connection_->connected() && sqlite3_get_autocommit(connection_->sqliteHandle())) return;
   if (!db.rollback()) throw DbError(sqliteMessage(db.lastError()));
@@ -259,13 +274,17 @@ void TDbQuery::run(bool withResult) {
   const bool startsTransaction = !transaction_->active();
   transaction_->start();
   if (startsTransaction && withResult) transaction_->markStartedByRead();
+  if (withResult && transaction_->startedByRead()) {
+    readTransaction_ = transaction_->joinRead();
+    joinedRead_ = true;
+  }
   query_.emplace(connection_->database());
   query_->setForwardOnly(true);
   auto fail = [this] {
     const QString message = sqliteMessage(query_->lastError());
     query_.reset();
     eof_ = true;
-    transaction_->endIfStartedByRead();
+    leaveRead();
     throw DbError(message);
   };
   if (!query_->prepare(sql_)) fail();
@@ -299,7 +318,13 @@ void TDbQuery::close() {
     query_.reset();
   }
   eof_ = true;
-  transaction_->endIfStartedByRead();
+  leaveRead();
+}
+
+void TDbQuery::leaveRead() {
+  if (!joinedRead_) return;
+  joinedRead_ = false;
+  transaction_->leaveRead(readTransaction_);
 }
 
 int TDbQuery::fieldIndex(const QString& name) const {
@@ -319,6 +344,25 @@ QVariant TDbQuery::valueByName(const QString& name) const {
   if (index < 0) throw DbError(QStringLiteral("Brak pola %1 w wyniku zapytania.").arg(name));
   return query_->value(index);
 }
+
+// ---- a store function's own statement
+
+namespace store {
+Query::Query() : TDbQuery(&connection(), connection().transaction) {}
+
+Query::Query(const QString& sql) : Query() {
+  setSql(sql);
+}
+
+Query::~Query() {
+  try {
+    close();
+  } catch (...) {
+    // Ending a read's own transaction failed: the connection is gone or broken, and SQLite
+    // ends what is left when it closes.
+  }
+}
+}  // namespace store
 
 // ---- objects
 

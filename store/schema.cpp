@@ -44,10 +44,10 @@ Probe g_lastProbe = Probe::HasTables;
 Probe probeFile(const QString& file) {
   if (QFileInfo(file).size() == 0) return Probe::Empty;
   try {
-    DbQuery->setSql(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    DbQuery->open();
-    const qint64 objects = DbQuery->asInt64(0);
-    DbQuery->close();
+    store::Query q(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    q.open();
+    const qint64 objects = q.asInt64(0);
+    q.close();
     return objects == 0 ? Probe::Empty : Probe::HasTables;
   } catch (const DbError& e) {
     return isBusyError(e) ? Probe::Busy : Probe::Unreadable;
@@ -151,18 +151,21 @@ FileCheck checkDatabaseFile(const std::vector<UpgradeStep>& steps) {
     return busy;
   }
   try {
-    DbQuery->setSql(QStringLiteral("PRAGMA quick_check"));
-    DbQuery->open();
-    const QString verdict = DbQuery->eof() ? QString() : DbQuery->asText(0);
-    DbQuery->close();
+    QString verdict;
+    {
+      Query q(QStringLiteral("PRAGMA quick_check"));
+      q.open();
+      if (!q.eof()) verdict = q.asText(0);
+    }
     if (verdict != QLatin1String("ok")) {
       DbConnection->refuse(foreign.message);
       return foreign;
     }
     QStringList tables;
-    DbQuery->setSql(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
-    for (DbQuery->open(); !DbQuery->eof(); DbQuery->next()) tables << DbQuery->asText(0);
-    DbQuery->close();
+    {
+      Query q(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+      for (q.open(); !q.eof(); q.next()) tables << q.asText(0);
+    }
     auto hasTable = [&tables](const QString& name) { return tables.contains(name, Qt::CaseInsensitive); };
 
     bool ours = true;
@@ -172,10 +175,9 @@ FileCheck checkDatabaseFile(const std::vector<UpgradeStep>& steps) {
         break;
       }
       QStringList present;
-      DbQuery->setSql(QStringLiteral("SELECT name FROM pragma_table_info(:Table)"));
-      DbQuery->bindText(QStringLiteral("Table"), QString::fromLatin1(table));
-      for (DbQuery->open(); !DbQuery->eof(); DbQuery->next()) present << DbQuery->asText(0);
-      DbQuery->close();
+      Query q(QStringLiteral("SELECT name FROM pragma_table_info(:Table)"));
+      q.bindText(QStringLiteral("Table"), QString::fromLatin1(table));
+      for (q.open(); !q.eof(); q.next()) present << q.asText(0);
       for (const QString& column : columns) ours = ours && present.contains(column, Qt::CaseInsensitive);
     }
     const int version = ours ? schemaVersion() : 0;

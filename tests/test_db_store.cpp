@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <thread>
 
 #include "base/encodings.h"
@@ -225,6 +226,53 @@ TEST_F(DbStoreTest, AnIdleProgramHoldsNoLockAfterReading) {
   // Writes still commit, and a write after a read is not lost.
   WriteSetting("Kraków", "Doc_City");
   EXPECT_EQ(other.Column("select Value from Settings where Name='Doc_City'").value(0).toString(), "Kraków");
+}
+
+// Two reads open at once, as when a nested event loop runs one handler in the middle of another:
+// each reads all of its own rows, the transaction the first started lasts until the last of them
+// closes, and then nothing holds the file.
+TEST_F(DbStoreTest, OverlappingReadsEachReadTheirRowsAndEndTogether) {
+  CreateFreshDatabase();
+  store::Query outer(QStringLiteral("SELECT Amount FROM sale_limits ORDER BY id"));
+  outer.open();
+  ASSERT_FALSE(outer.eof());
+  QStringList amounts{outer.asText(0)};
+  outer.next();
+
+  EXPECT_EQ(ReadSetting("Modules_Sale"), "1");
+  EXPECT_EQ(store::allLimits().size(), 4u);
+  EXPECT_TRUE(DbTransaction->active());
+
+  for (; !outer.eof(); outer.next()) amounts << outer.asText(0);
+  EXPECT_EQ(amounts, QStringList({"318150", "322500", "349950", "1081350"}));
+  outer.close();
+  EXPECT_FALSE(DbTransaction->active());
+  Peek other(DatabaseFile);
+  EXPECT_EQ(other.Rows("BEGIN IMMEDIATE"), QStringList());
+  EXPECT_EQ(other.Rows("UPDATE Settings SET Value='x' WHERE Name='Seller'"), QStringList());
+  EXPECT_EQ(other.Rows("COMMIT"), QStringList());
+}
+
+// A write ends an open read's transaction before it starts its own; that read, closed later,
+// never ends the transaction of a read opened after the write.
+TEST_F(DbStoreTest, AReadAWriteEndedNeverEndsALaterRead) {
+  CreateFreshDatabase();
+  auto first = std::make_unique<store::Query>(QStringLiteral("SELECT id FROM sale_limits ORDER BY id"));
+  first->open();
+  WriteSetting("Gdańsk", "Doc_City");
+  EXPECT_FALSE(DbTransaction->active());
+
+  store::Query second(QStringLiteral("SELECT id FROM sale_limits ORDER BY id"));
+  second.open();
+  first.reset();
+  EXPECT_TRUE(DbTransaction->active());
+  int rows = 0;
+  for (; !second.eof(); second.next()) ++rows;
+  EXPECT_EQ(rows, 4);
+  second.close();
+  EXPECT_FALSE(DbTransaction->active());
+  EXPECT_EQ(Peek(DatabaseFile).Column("select Value from Settings where Name='Doc_City'").value(0).toString(),
+            "Gdańsk");
 }
 
 TEST(Encodings, DatesAreMidnightUtcWhateverTheTimeZone) {
