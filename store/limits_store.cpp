@@ -35,4 +35,19 @@ void insertLimit(qint64 dateMin, qint64 dateMax, qint64 amount, int limitTime) {
   transaction.commit();
 }
 
+std::vector<LimitRow> insertLimitUnlessOverlapping(qint64 dateMin, qint64 dateMax, qint64 amount, int limitTime) {
+  WriteTransaction transaction;
+  // A stored range counts from its first day's start to its last day's end, as the list shows it.
+  std::vector<LimitRow> overlapping;
+  for (const LimitRow& row : allLimits()) {
+    const qint64 rowFrom = enc::dateToSeconds(row.first);
+    const qint64 rowTo = enc::dateToSeconds(row.last) + enc::kSecondsPerDay - 1;
+    if (dateMin <= rowTo && rowFrom <= dateMax) overlapping.push_back(row);
+  }
+  if (!overlapping.empty()) return overlapping;
+  insertLimit(dateMin, dateMax, amount, limitTime);
+  transaction.commit();
+  return {};
+}
+
 }  // namespace store

@@ -275,6 +275,50 @@ TEST_F(DbStoreTest, AReadAWriteEndedNeverEndsALaterRead) {
             "Gdańsk");
 }
 
+// Another copy of the program stores an overlapping limit just as this one adds its own: the
+// look for overlaps waits for the other's write and finds its row, so the two are never both
+// stored.
+TEST_F(DbStoreTest, ALimitIsCheckedForOverlapsInsideTheWriteThatStoresIt) {
+  CreateFreshDatabase();
+  const QString file = DatabaseFile;
+  std::atomic<bool> locked{false};
+  std::thread other([file, &locked] {
+    const QString name = "other-copy";
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+      db.setDatabaseName(file);
+      db.open();
+      QSqlQuery q(db);
+      q.exec("BEGIN IMMEDIATE");
+      // 2027-07-01 to 2027-09-30, a quarter
+      q.exec(
+          "INSERT INTO sale_limits (Date_Min, Date_Max, Amount, LimitTime) VALUES (1814400000, 1822348799, 1100000, "
+          "3)");
+      locked = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      q.exec("COMMIT");
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  });
+  while (!locked) std::this_thread::yield();
+  const qint64 from = enc::dateToSeconds(QDate(2027, 1, 1));
+  const qint64 to = enc::dateToSeconds(QDate(2027, 12, 31)) + enc::kSecondsPerDay - 1;
+  const std::vector<store::LimitRow> overlapping = store::insertLimitUnlessOverlapping(from, to, 1200000, 3);
+  other.join();
+  ASSERT_EQ(overlapping.size(), 1u);
+  EXPECT_EQ(overlapping[0].first, QDate(2027, 7, 1));
+  EXPECT_EQ(overlapping[0].last, QDate(2027, 9, 30));
+  Peek peek(DatabaseFile);
+  EXPECT_EQ(peek.Rows("select Amount from sale_limits where Date_Min >= 1798761600"), QStringList({"1100000"}));
+
+  // The day after the other's range is free: stored.
+  EXPECT_TRUE(store::insertLimitUnlessOverlapping(enc::dateToSeconds(QDate(2027, 10, 1)), to, 1200000, 3).empty());
+  EXPECT_EQ(peek.Rows("select Amount from sale_limits where Date_Min >= 1798761600 order by Date_Min"),
+            QStringList({"1100000", "1200000"}));
+  EXPECT_FALSE(DbTransaction->active());
+}
+
 TEST(Encodings, DatesAreMidnightUtcWhateverTheTimeZone) {
   const QByteArray saved = qgetenv("TZ");
   for (const char* zone : {"Pacific/Kiritimati", "America/Los_Angeles", "Europe/Warsaw"}) {
