@@ -11,6 +11,7 @@
 
 #include "base/app_paths.h"
 #include "base/errors.h"
+#include "base/file_write.h"
 #include "store/db_store.h"
 #include "store/schema.h"
 
@@ -113,22 +114,36 @@ bool fileIsSound(const QString& path) {
 }
 
 QString makeBackup(BackupKind kind, const QDateTime& now) {
+  // VACUUM INTO cannot run inside a transaction. A write under way is never dropped for a copy;
+  // a read left open is ended first.
+  if (DbTransaction->writing())
+    throw AppError(
+        QStringLiteral("Nie można teraz utworzyć kopii zapasowej: trwa zapis do bazy danych. Spróbuj ponownie po jego "
+                       "zakończeniu."));
+  if (DbQuery) DbQuery->close();
+  DbTransaction->endIfStartedByRead();
   QDir().mkpath(backupsDir());
   const QString path = backupsDir() + backupName(kind, now);
-  QFile::remove(path);
-  // VACUUM INTO cannot run inside a transaction; a read left open is ended first.
-  if (DbTransaction->active()) DbTransaction->rollback();
+  // Made beside its name and given it only once checked: a copy cut short never shows in the list.
+  const QString part = path + QStringLiteral(".part");
+  QFile::remove(part);
   try {
     DirectStatement vacuum("VACUUM INTO :Path");
-    vacuum.bindText(":Path", path);
+    vacuum.bindText(":Path", part);
     vacuum.step();
   } catch (const DbError& e) {
-    QFile::remove(path);
+    QFile::remove(part);
     throw AppError(QStringLiteral("Nie udało się utworzyć kopii zapasowej bazy danych: %1").arg(e.text()));
   }
-  if (!fileIsSound(path)) {
-    QFile::remove(path);
+  if (!fileIsSound(part)) {
+    QFile::remove(part);
     throw AppError(QStringLiteral("Kopia zapasowa bazy danych nie przeszła sprawdzenia i została usunięta."));
+  }
+  try {
+    files::replaceFile(part, path);
+  } catch (const AppError& e) {
+    QFile::remove(part);
+    throw AppError(QStringLiteral("Nie udało się utworzyć kopii zapasowej bazy danych: %1").arg(e.text()));
   }
   return path;
 }

@@ -29,7 +29,8 @@ std::vector<BackupInfo> listBackups();
 bool backupDue(const QDateTime& now = QDateTime::currentDateTime());
 // Writes a checked copy of the open database: "qm_tallyrook-YYYY-MM-DD-HHMMSS.db", with
 // "-reczna" or "-przed-przywroceniem" before ".db" for a copy made by hand or before a restore.
-// Returns its path; a copy that fails its check is removed and AppError thrown.
+// Returns its path; a copy that fails its check is removed and AppError thrown. Refused with
+// AppError while a write is under way (it would have to be dropped); a read left open is ended.
 QString makeBackup(BackupKind kind, const QDateTime& now = QDateTime::currentDateTime());
 // Deletes all but the newest 14 automatic copies; others are never deleted.
 void rotateBackups();

@@ -90,6 +90,9 @@ class TDbTransaction {
   // that outlived it (a write ended it first) never ends a later one.
   int joinRead();
   void leaveRead(int transactionNumber);
+  // Whether a write is under way: a WriteTransaction alive, or a statement that writes outside
+  // one not yet committed.
+  bool writing() const { return guards_ > 0 || (active_ && !startedByRead_); }
 
  private:
   friend class WriteTransaction;

@@ -8,6 +8,7 @@
 #include "base/app_paths.h"
 #include "fixtures.h"
 #include "store/backups.h"
+#include "store/db_store.h"
 #include "store/sales_store.h"
 #include "store/settings_store.h"
 
@@ -115,4 +116,35 @@ TEST_F(BackupsTest, ADamagedCopyIsRefusedAndNothingChanges) {
   EXPECT_EQ(Bytes(DatabaseFile), before);
   EXPECT_EQ(store::allSales().size(), 2u);
   EXPECT_EQ(store::listBackups().size(), 1u);
+}
+
+// A copy is never made by dropping a write under way; a read left open is ended for it.
+TEST_F(BackupsTest, ABackupWaitsForNoWriteButEndsAReadLeftOpen) {
+  {
+    WriteTransaction transaction;
+    WriteSetting("W trakcie", "Seller");
+    try {
+      store::makeBackup(store::BackupKind::Manual, kNow);
+      ADD_FAILURE() << "expected a refusal";
+    } catch (const AppError& e) {
+      EXPECT_TRUE(e.text().contains("trwa zapis do bazy danych")) << e.what();
+    }
+    transaction.commit();
+  }
+  EXPECT_EQ(ReadSetting("Seller"), "W trakcie");
+  // A statement that wrote outside a guard and is not committed yet is a write under way too.
+  DbQuery->setSql("UPDATE Settings SET Value='Gdynia' WHERE Name='Doc_City'");
+  DbQuery->exec();
+  EXPECT_THROW(store::makeBackup(store::BackupKind::Manual, kNow), AppError);
+  DbTransaction->commit();
+  EXPECT_EQ(ReadSetting("Doc_City"), "Gdynia");
+  EXPECT_TRUE(Names().isEmpty());
+
+  DbQuery->setSql("SELECT Product FROM sale");
+  DbQuery->open();
+  ASSERT_TRUE(DbTransaction->active());
+  const QString copy = store::makeBackup(store::BackupKind::Manual, kNow);
+  EXPECT_FALSE(DbTransaction->active());
+  EXPECT_EQ(Names(), QStringList({"qm_tallyrook-2026-12-14-093005-reczna.db"}));
+  EXPECT_TRUE(store::fileIsSound(copy));
 }
