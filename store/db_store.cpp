@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -361,6 +362,61 @@ Query::~Query() {
     // Ending a read's own transaction failed: the connection is gone or broken, and SQLite
     // ends what is left when it closes.
   }
+}
+
+// ---- a file's own connection
+
+FileConnection::FileConnection(const QString& path, Mode mode) {
+  const QByteArray name = QFile::encodeName(path);
+  const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (sqlite3_open_v2(name.constData(), &db_, flags, nullptr) != SQLITE_OK) {
+    const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbError(message);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+}
+
+FileConnection::~FileConnection() {
+  sqlite3_close(db_);
+}
+
+namespace {
+// Prepares sql on db with the values bound as text, or throws with SQLite's message.
+sqlite3_stmt* prepared(sqlite3* db, const char* sql, const QStringList& values) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+  }
+  for (int i = 0; i < values.size(); ++i) {
+    const QByteArray bytes = values[i].toUtf8();
+    sqlite3_bind_text(statement, i + 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  }
+  return statement;
+}
+}  // namespace
+
+QStringList FileConnection::column(const char* sql, const QStringList& values) const {
+  sqlite3_stmt* statement = prepared(db_, sql, values);
+  QStringList rows;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+    rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+  const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE) throw DbError(message);
+  return rows;
+}
+
+void FileConnection::exec(const char* sql, const QStringList& values) {
+  sqlite3_stmt* statement = prepared(db_, sql, values);
+  const int rc = sqlite3_step(statement);
+  const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+  const QString message = ok ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
+  sqlite3_finalize(statement);
+  if (!ok) throw DbError(message);
 }
 }  // namespace store
 

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <string_view>
@@ -14,8 +15,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // The program's one SQLite connection, transaction and shared statement, the guard every write
-// runs in, the statement each store function makes for itself, and a direct statement for the
-// reads where the Qt layer's cost per value shows. Failures throw DbError with SQLite's message.
+// runs in, the statement each store function makes for itself, a direct statement for the reads
+// where the Qt layer's cost per value shows, and a connection of its own for a file that is not
+// the database. Failures throw DbError with SQLite's message.
 
 class TDbTransaction;
 class TDbQuery;
@@ -198,6 +200,26 @@ class Query : public TDbQuery {
   ~Query();
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
+};
+
+// A connection of its own to a file that is not the open database (a copy, a file being put in
+// its place): the program's connection is never pointed at one. It never makes a file that is
+// not there. Failures throw DbError with SQLite's message.
+class FileConnection {
+ public:
+  enum class Mode { ReadOnly, ReadWrite };
+  FileConnection(const QString& path, Mode mode);
+  ~FileConnection();
+  FileConnection(const FileConnection&) = delete;
+  FileConnection& operator=(const FileConnection&) = delete;
+
+  // The first column of every row as text; the values are bound to the parameters in order.
+  QStringList column(const char* sql, const QStringList& values = {}) const;
+  // Runs a statement without a result.
+  void exec(const char* sql, const QStringList& values = {});
+
+ private:
+  sqlite3* db_ = nullptr;
 };
 }  // namespace store
 
