@@ -2,6 +2,9 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <vector>
+
+#include "store/backups.h"
 
 class QGroupBox;
 class QLabel;
@@ -68,5 +71,5 @@ class Tfrm_Settings : public QWidget {
   QPushButton* backupNowButton_ = nullptr;
   QPushButton* restoreButton_ = nullptr;
   ConfirmationLabel* settingsApplied_ = nullptr;
-  QStringList backupPaths_;  // the listed copies, row by row
+  std::vector<store::BackupInfo> backups_;  // the listed copies, row by row
 };

@@ -30,6 +30,16 @@ QString kindText(store::BackupKind kind) {
   return QStringLiteral("automatyczna");
 }
 
+QString stateText(store::BackupState state) {
+  switch (state) {
+    case store::BackupState::Damaged: return QStringLiteral("uszkodzona");
+    case store::BackupState::Foreign: return QStringLiteral("nie z tego programu");
+    case store::BackupState::Newer: return QStringLiteral("z nowszej wersji programu");
+    case store::BackupState::Sound: break;
+  }
+  return QStringLiteral("poprawna");
+}
+
 QStandardItem* item(const QString& text) {
   auto* i = new QStandardItem(text);
   i->setEditable(false);
@@ -42,14 +52,14 @@ void Tfrm_Settings::buildBackupsPage() {
   backupsPage_->setObjectName(QStringLiteral("Page_Backups"));
   ui.Notebook1->addWidget(backupsPage_);
   backupsModel_ = new QStandardItemModel(this);
-  backupsModel_->setHorizontalHeaderLabels(
-      {QStringLiteral("Data"), QStringLiteral("Rodzaj"), QStringLiteral("Rozmiar"), QStringLiteral("Sprzedaży")});
+  backupsModel_->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Rodzaj"), QStringLiteral("Rozmiar"),
+                                            QStringLiteral("Sprzedaży"), QStringLiteral("Stan")});
   backupsList_ = makeReportList(QStringLiteral("ListBackups"), backupsPage_);
   makeSortable(backupsList_, backupsModel_);
   enableRowCopy(backupsList_);
   backupsList_->header()->setStretchLastSection(true);
-  const int widths[] = {220, 200, 140};
-  for (int c = 0; c < 3; ++c) backupsList_->setColumnWidth(c, dp(widths[c]));
+  const int widths[] = {220, 200, 140, 120};
+  for (int c = 0; c < 4; ++c) backupsList_->setColumnWidth(c, dp(widths[c]));
 
   backupNowButton_ = new QPushButton(QStringLiteral("Utwórz kopię teraz"), backupsPage_);
   backupNowButton_->setObjectName(QStringLiteral("Button_BackupNow"));
@@ -70,13 +80,12 @@ void Tfrm_Settings::buildBackupsPage() {
 
 void Tfrm_Settings::showBackups() {
   backupsModel_->removeRows(0, backupsModel_->rowCount());
-  backupPaths_.clear();
-  for (const store::BackupInfo& b : store::listBackups()) {
+  backups_ = store::listBackups();
+  for (const store::BackupInfo& b : backups_)
     backupsModel_->appendRow({item(b.made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))), item(kindText(b.kind)),
                               item(QLocale().formattedDataSize(b.size)),
-                              item(b.sales < 0 ? QStringLiteral("—") : QString::number(b.sales))});
-    backupPaths_ << b.path;
-  }
+                              item(b.sales < 0 ? QStringLiteral("—") : QString::number(b.sales)),
+                              item(stateText(b.state))});
   // A copy can be made only of a database the program may read.
   backupNowButton_->setEnabled(databaseAvailable());
   ui.Notebook1->setCurrentWidget(backupsPage_);
@@ -95,11 +104,18 @@ void Tfrm_Settings::restoreSelected() {
     return;
   }
   const int row = modelRow(backupsList_, selected.first());
+  if (row < 0 || row >= static_cast<int>(backups_.size())) return;
+  const store::BackupInfo backup = backups_[static_cast<size_t>(row)];
+  // A copy the list marks as unfit is not offered at all.
+  if (backup.state != store::BackupState::Sound) {
+    dialogs::showRefusals({store::backupRefusal(backup.state, backup.path)});
+    return;
+  }
   const QString made = backupsModel_->item(row, 0)->text();
   if (!dialogs::ask(QStringLiteral("Pytanie"),
                     QStringLiteral("Przywrócić kopię z %1? Bieżąca baza zostanie zachowana jako kopia.").arg(made)))
     return;
-  const Result<Done> restored = store::restoreBackup(backupPaths_.value(row));
+  const Result<Done> restored = store::restoreBackup(backup.path);
   showBackups();
   if (!dialogs::showRefusals(restored.messages())) return;
   dialogs::showMessage(QStringLiteral("Przywrócono kopię z %1.").arg(made));

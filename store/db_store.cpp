@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -155,12 +156,28 @@ void TDbTransaction::start(bool immediate) {
   startedByRead_ = false;
 }
 
+void TDbTransaction::ended() {
+  active_ = false;
+  startedByRead_ = false;
+  readers_ = 0;
+  ++number_;
+}
+
 void TDbTransaction::endIfStartedByRead() {
   if (!active_ || !startedByRead_) return;
   QSqlDatabase db = connection_->database();
-  active_ = false;
-  startedByRead_ = false;
+  ended();
   if (!db.commit()) throw DbError(sqliteMessage(db.lastError()));
+}
+
+int TDbTransaction::joinRead() {
+  ++readers_;
+  return number_;
+}
+
+void TDbTransaction::leaveRead(int transactionNumber) {
+  if (transactionNumber != number_ || !active_ || !startedByRead_) return;
+  if (--readers_ <= 0) endIfStartedByRead();
 }
 
 void TDbTransaction::commit() {
@@ -169,7 +186,7 @@ void TDbTransaction::commit() {
   if (!active_) return;  // closing the read ended it
   QSqlDatabase db = connection_->database();
   if (!db.commit()) throw DbError(sqliteMessage(db.lastError()));
-  active_ = false;
+  ended();
 }
 
 void TDbTransaction::rollback() {
@@ -177,8 +194,7 @@ void TDbTransaction::rollback() {
   if (connection_->query) connection_->query->close();
   if (!active_) return;
   QSqlDatabase db = connection_->database();
-  active_ = false;
-  startedByRead_ = false;
+  ended();
   // SQLite may have ended the transaction itself (a full disk rolls back on its own).
   if (connection_->connected() && sqlite3_get_autocommit(connection_->sqliteHandle())) return;
   if (!db.rollback()) throw DbError(sqliteMessage(db.lastError()));
@@ -259,13 +275,17 @@ void TDbQuery::run(bool withResult) {
   const bool startsTransaction = !transaction_->active();
   transaction_->start();
   if (startsTransaction && withResult) transaction_->markStartedByRead();
+  if (withResult && transaction_->startedByRead()) {
+    readTransaction_ = transaction_->joinRead();
+    joinedRead_ = true;
+  }
   query_.emplace(connection_->database());
   query_->setForwardOnly(true);
   auto fail = [this] {
     const QString message = sqliteMessage(query_->lastError());
     query_.reset();
     eof_ = true;
-    transaction_->endIfStartedByRead();
+    leaveRead();
     throw DbError(message);
   };
   if (!query_->prepare(sql_)) fail();
@@ -299,7 +319,13 @@ void TDbQuery::close() {
     query_.reset();
   }
   eof_ = true;
-  transaction_->endIfStartedByRead();
+  leaveRead();
+}
+
+void TDbQuery::leaveRead() {
+  if (!joinedRead_) return;
+  joinedRead_ = false;
+  transaction_->leaveRead(readTransaction_);
 }
 
 int TDbQuery::fieldIndex(const QString& name) const {
@@ -319,6 +345,80 @@ QVariant TDbQuery::valueByName(const QString& name) const {
   if (index < 0) throw DbError(QStringLiteral("Brak pola %1 w wyniku zapytania.").arg(name));
   return query_->value(index);
 }
+
+// ---- a store function's own statement
+
+namespace store {
+Query::Query() : TDbQuery(&connection(), connection().transaction) {}
+
+Query::Query(const QString& sql) : Query() {
+  setSql(sql);
+}
+
+Query::~Query() {
+  try {
+    close();
+  } catch (...) {
+    // Ending a read's own transaction failed: the connection is gone or broken, and SQLite
+    // ends what is left when it closes.
+  }
+}
+
+// ---- a file's own connection
+
+FileConnection::FileConnection(const QString& path, Mode mode) {
+  const QByteArray name = QFile::encodeName(path);
+  const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (sqlite3_open_v2(name.constData(), &db_, flags, nullptr) != SQLITE_OK) {
+    const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbError(message);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+}
+
+FileConnection::~FileConnection() {
+  sqlite3_close(db_);
+}
+
+namespace {
+// Prepares sql on db with the values bound as text, or throws with SQLite's message.
+sqlite3_stmt* prepared(sqlite3* db, const char* sql, const QStringList& values) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+  }
+  for (int i = 0; i < values.size(); ++i) {
+    const QByteArray bytes = values[i].toUtf8();
+    sqlite3_bind_text(statement, i + 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  }
+  return statement;
+}
+}  // namespace
+
+QStringList FileConnection::column(const char* sql, const QStringList& values) const {
+  sqlite3_stmt* statement = prepared(db_, sql, values);
+  QStringList rows;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+    rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+  const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE) throw DbError(message);
+  return rows;
+}
+
+void FileConnection::exec(const char* sql, const QStringList& values) {
+  sqlite3_stmt* statement = prepared(db_, sql, values);
+  const int rc = sqlite3_step(statement);
+  const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+  const QString message = ok ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
+  sqlite3_finalize(statement);
+  if (!ok) throw DbError(message);
+}
+}  // namespace store
 
 // ---- objects
 

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <string_view>
@@ -13,9 +14,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The program's one SQLite connection, transaction and statement, the guard every write runs
-// in, and a direct statement for the reads where the Qt layer's cost per value shows. Failures
-// throw DbError with SQLite's message.
+// The program's one SQLite connection, transaction and shared statement, the guard every write
+// runs in, the statement each store function makes for itself, a direct statement for the reads
+// where the Qt layer's cost per value shows, and a connection of its own for a file that is not
+// the database. Failures throw DbError with SQLite's message.
 
 class TDbTransaction;
 class TDbQuery;
@@ -79,22 +81,30 @@ class TDbTransaction {
   void rollback();
   bool active() const { return active_; }
   // Called by the connection when it closes: the transaction has ended with it.
-  void forget() {
-    active_ = false;
-    startedByRead_ = false;
-  }
-  // A transaction that a read started on its own; it ends when the read is closed, so an idle
-  // program holds no lock that would keep a second copy from writing.
+  void forget() { ended(); }
+  // A transaction that a read started on its own; it ends when the last read open in it is
+  // closed, so an idle program holds no lock that would keep a second copy from writing.
   void markStartedByRead() { startedByRead_ = true; }
   bool startedByRead() const { return startedByRead_; }
   void endIfStartedByRead();
+  // A read opened in a transaction a read started counts itself in, and out when it closes; the
+  // transaction ends with the last one. The number given back names this transaction, so a read
+  // that outlived it (a write ended it first) never ends a later one.
+  int joinRead();
+  void leaveRead(int transactionNumber);
+  // Whether a write is under way: a WriteTransaction alive, or a statement that writes outside
+  // one not yet committed.
+  bool writing() const { return guards_ > 0 || (active_ && !startedByRead_); }
 
  private:
   friend class WriteTransaction;
+  void ended();
   TDbConnection* connection_;
   bool active_ = false;
   bool startedByRead_ = false;
-  int guards_ = 0;  // WriteTransaction objects alive
+  int guards_ = 0;   // WriteTransaction objects alive
+  int readers_ = 0;  // reads open in a transaction a read started
+  int number_ = 0;   // counts the transactions ended
 };
 
 class TDbQuery {
@@ -133,6 +143,7 @@ class TDbQuery {
 
  private:
   void run(bool withResult);
+  void leaveRead();
   struct Param {
     QString name;
     QVariant value;
@@ -143,6 +154,8 @@ class TDbQuery {
   std::vector<Param> params_;
   std::optional<QSqlQuery> query_;
   bool eof_ = true;
+  bool joinedRead_ = false;  // counted among the reads of a transaction a read started
+  int readTransaction_ = 0;
 };
 
 extern TDbConnection* DbConnection;
@@ -175,8 +188,43 @@ class WriteTransaction {
   bool committed_ = false;
 };
 
+namespace store {
+// A statement of its own on the program's connection, with DbQuery's calls: every store function
+// makes its own, so a handler's query never meets another's (a nested event loop may run one
+// handler in the middle of another). A read it opens outside a transaction starts one that ends
+// when the last read open in it closes. Closed when it goes.
+class Query : public TDbQuery {
+ public:
+  Query();
+  explicit Query(const QString& sql);
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+};
+
+// A connection of its own to a file that is not the open database (a copy, a file being put in
+// its place): the program's connection is never pointed at one. It never makes a file that is
+// not there. Failures throw DbError with SQLite's message.
+class FileConnection {
+ public:
+  enum class Mode { ReadOnly, ReadWrite };
+  FileConnection(const QString& path, Mode mode);
+  ~FileConnection();
+  FileConnection(const FileConnection&) = delete;
+  FileConnection& operator=(const FileConnection&) = delete;
+
+  // The first column of every row as text; the values are bound to the parameters in order.
+  QStringList column(const char* sql, const QStringList& values = {}) const;
+  // Runs a statement without a result.
+  void exec(const char* sql, const QStringList& values = {});
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+}  // namespace store
+
 // One statement straight on SQLite's handle, read front to back. For the long lists, where every
-// value read through the Qt layer costs a variant; the rest of the store uses DbQuery.
+// value read through the Qt layer costs a variant; the rest of the store uses store::Query.
 class DirectStatement {
  public:
   explicit DirectStatement(const char* sql);

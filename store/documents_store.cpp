@@ -6,14 +6,14 @@
 
 int AddSaleDocument(const QString& buyer, qint64 date) {
   WriteTransaction transaction;
-  DbQuery->setSql(QStringLiteral("INSERT INTO sale_document (Buyer,Date) VALUES (:Buyer,:Date );"));
-  DbQuery->bindText(QStringLiteral("Buyer"), buyer);
-  DbQuery->bindInt32(QStringLiteral("Date"), date);
-  DbQuery->exec();
-  DbQuery->setSql(QStringLiteral("SELECT last_insert_rowid() AS ID"));
-  DbQuery->open();
-  const qint64 id = DbQuery->valueByName(QStringLiteral("ID")).toLongLong();
-  DbQuery->close();
+  store::Query q(QStringLiteral("INSERT INTO sale_document (Buyer,Date) VALUES (:Buyer,:Date );"));
+  q.bindText(QStringLiteral("Buyer"), buyer);
+  q.bindInt32(QStringLiteral("Date"), date);
+  q.exec();
+  q.setSql(QStringLiteral("SELECT last_insert_rowid() AS ID"));
+  q.open();
+  const qint64 id = q.valueByName(QStringLiteral("ID")).toLongLong();
+  q.close();
   if (!enc::fitsInt32(id)) throw DbError(QStringLiteral("Numer dokumentu %1 jest poza zakresem.").arg(id));
   transaction.commit();
   return static_cast<int>(id);
@@ -21,10 +21,10 @@ int AddSaleDocument(const QString& buyer, qint64 date) {
 
 void SetSaleDocument(qint64 saleId, qint64 documentId) {
   WriteTransaction transaction;
-  DbQuery->setSql(QStringLiteral("Update sale Set Doc_ID=:Data WHERE ID=:ID"));
-  DbQuery->bindInt32(QStringLiteral("Data"), documentId);
-  DbQuery->bindInt32(QStringLiteral("ID"), saleId);
-  DbQuery->exec();
+  store::Query q(QStringLiteral("Update sale Set Doc_ID=:Data WHERE ID=:ID"));
+  q.bindInt32(QStringLiteral("Data"), documentId);
+  q.bindInt32(QStringLiteral("ID"), saleId);
+  q.exec();
   transaction.commit();
 }
 
@@ -38,11 +38,11 @@ AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::v
   for (qint64 id : saleIds) ids << QString::number(id);
   const QString idsJson = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
   auto count = [&idsJson](const QString& sql) {
-    DbQuery->setSql(sql);
-    DbQuery->bindText(QStringLiteral("Ids"), idsJson);
-    DbQuery->open();
-    const qint64 n = DbQuery->asInt64(0);
-    DbQuery->close();
+    Query q(sql);
+    q.bindText(QStringLiteral("Ids"), idsJson);
+    q.open();
+    const qint64 n = q.asInt64(0);
+    q.close();
     return n;
   };
   if (count(QStringLiteral(
@@ -53,28 +53,28 @@ AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::v
     return {std::nullopt, AssignOutcome::Refusal::Correction};
   const int documentId = AddSaleDocument(buyer, date);
   // The document keeps the issuer and the account in force now, whatever the settings say later.
-  DbQuery->setSql(QStringLiteral(
+  Query q(QStringLiteral(
       "INSERT INTO sale_document_issuer (Doc_ID, Seller, City) VALUES (:Doc, COALESCE((SELECT Value FROM Settings "
       "WHERE Name='Seller'), ''), COALESCE((SELECT Value FROM Settings WHERE Name='Doc_City'), ''))"));
-  DbQuery->bindInt32(QStringLiteral("Doc"), documentId);
-  DbQuery->exec();
+  q.bindInt32(QStringLiteral("Doc"), documentId);
+  q.exec();
   if (terms) {
-    DbQuery->setSql(QStringLiteral(
-        "INSERT INTO sale_document_terms (Doc_ID, Buyer_ID, Method, Paid, Due, Account) "
-        "VALUES (:Doc, :Buyer, :Method, :Paid, :Due, :Account)"));
-    DbQuery->bindInt32(QStringLiteral("Doc"), documentId);
+    q.setSql(
+        QStringLiteral("INSERT INTO sale_document_terms (Doc_ID, Buyer_ID, Method, Paid, Due, Account) "
+                       "VALUES (:Doc, :Buyer, :Method, :Paid, :Due, :Account)"));
+    q.bindInt32(QStringLiteral("Doc"), documentId);
     if (terms->buyerId)
-      DbQuery->bindInt64(QStringLiteral("Buyer"), *terms->buyerId);
+      q.bindInt64(QStringLiteral("Buyer"), *terms->buyerId);
     else
-      DbQuery->bindNull(QStringLiteral("Buyer"));
-    DbQuery->bindText(QStringLiteral("Method"), terms->method);
-    DbQuery->bindInt32(QStringLiteral("Paid"), terms->paid ? 1 : 0);
+      q.bindNull(QStringLiteral("Buyer"));
+    q.bindText(QStringLiteral("Method"), terms->method);
+    q.bindInt32(QStringLiteral("Paid"), terms->paid ? 1 : 0);
     if (terms->due)
-      DbQuery->bindInt32(QStringLiteral("Due"), *terms->due);
+      q.bindInt32(QStringLiteral("Due"), *terms->due);
     else
-      DbQuery->bindNull(QStringLiteral("Due"));
-    DbQuery->bindText(QStringLiteral("Account"), terms->account);
-    DbQuery->exec();
+      q.bindNull(QStringLiteral("Due"));
+    q.bindText(QStringLiteral("Account"), terms->account);
+    q.exec();
   }
   for (qint64 saleId : saleIds) SetSaleDocument(saleId, documentId);
   transaction.commit();
@@ -82,80 +82,78 @@ AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::v
 }
 
 std::optional<PaymentTerms> documentTerms(int id) {
-  DbQuery->setSql(
-      QStringLiteral("SELECT Method, Paid, Due, Account, Buyer_ID FROM sale_document_terms WHERE Doc_ID = :ID"));
-  DbQuery->bindInt32(QStringLiteral("ID"), id);
-  DbQuery->open();
+  Query q(QStringLiteral("SELECT Method, Paid, Due, Account, Buyer_ID FROM sale_document_terms WHERE Doc_ID = :ID"));
+  q.bindInt32(QStringLiteral("ID"), id);
+  q.open();
   std::optional<PaymentTerms> terms;
-  if (!DbQuery->eof()) {
-    PaymentTerms t{DbQuery->asText(0), DbQuery->asInt64(1) != 0, std::nullopt, DbQuery->asText(3), std::nullopt};
-    if (!DbQuery->isNull(2)) t.due = DbQuery->asInt64(2);
-    if (!DbQuery->isNull(4)) t.buyerId = DbQuery->asInt64(4);
+  if (!q.eof()) {
+    PaymentTerms t{q.asText(0), q.asInt64(1) != 0, std::nullopt, q.asText(3), std::nullopt};
+    if (!q.isNull(2)) t.due = q.asInt64(2);
+    if (!q.isNull(4)) t.buyerId = q.asInt64(4);
     terms = t;
   }
-  DbQuery->close();
+  q.close();
   return terms;
 }
 
 std::optional<DocumentIssuer> documentIssuer(int id) {
-  DbQuery->setSql(QStringLiteral("SELECT Seller, City FROM sale_document_issuer WHERE Doc_ID = :ID"));
-  DbQuery->bindInt32(QStringLiteral("ID"), id);
-  DbQuery->open();
+  Query q(QStringLiteral("SELECT Seller, City FROM sale_document_issuer WHERE Doc_ID = :ID"));
+  q.bindInt32(QStringLiteral("ID"), id);
+  q.open();
   std::optional<DocumentIssuer> issuer;
-  if (!DbQuery->eof()) issuer = DocumentIssuer{DbQuery->asText(0), DbQuery->asText(1)};
-  DbQuery->close();
+  if (!q.eof()) issuer = DocumentIssuer{q.asText(0), q.asText(1)};
+  q.close();
   return issuer;
 }
 
 std::vector<DocumentSummary> allDocuments() {
   std::vector<DocumentSummary> documents;
-  DbQuery->setSql(QStringLiteral(
+  Query q(QStringLiteral(
       "SELECT d.id, d.Date, d.Buyer, s.Amount_Total, s.Date FROM sale_document d LEFT JOIN sale s ON s.Doc_ID = d.id "
       "ORDER BY d.id DESC"));
-  for (DbQuery->open(); !DbQuery->eof(); DbQuery->next()) {
-    const int id = static_cast<int>(DbQuery->asInt64(0));
-    if (documents.empty() || documents.back().id != id)
-      documents.push_back({id, DbQuery->asInt64(1), DbQuery->asText(2), 0, 0, 0});
-    if (DbQuery->isNull(3)) continue;  // a document whose sales are gone
+  for (q.open(); !q.eof(); q.next()) {
+    const int id = static_cast<int>(q.asInt64(0));
+    if (documents.empty() || documents.back().id != id) documents.push_back({id, q.asInt64(1), q.asText(2), 0, 0, 0});
+    if (q.isNull(3)) continue;  // a document whose sales are gone
     DocumentSummary& d = documents.back();
-    const QVariant total = DbQuery->value(3);
+    const QVariant total = q.value(3);
     d.totalGrosz += total.typeId() == QMetaType::Double ? enc::wholeGrosz(total.toDouble()) : total.toLongLong();
-    d.saleDate = DbQuery->asInt64(4);
+    d.saleDate = q.asInt64(4);
     ++d.sales;
   }
-  DbQuery->close();
+  q.close();
   return documents;
 }
 
 std::optional<SaleDocumentHeader> saleDocument(int id) {
-  DbQuery->setSql(QStringLiteral("select * from sale_document WHERE ID = :ID;"));
-  DbQuery->bindInt32(QStringLiteral("ID"), id);
-  DbQuery->open();
+  Query q(QStringLiteral("select * from sale_document WHERE ID = :ID;"));
+  q.bindInt32(QStringLiteral("ID"), id);
+  q.open();
   std::optional<SaleDocumentHeader> header;
-  if (!DbQuery->eof()) {
-    const qint64 date = DbQuery->asInt64(2);
-    const QString buyer = DbQuery->asText(1);
-    DbQuery->close();
+  if (!q.eof()) {
+    const qint64 date = q.asInt64(2);
+    const QString buyer = q.asText(1);
+    q.close();
     if (!enc::fitsInt32(date)) throw DbError(QStringLiteral("Data dokumentu %1 jest poza zakresem").arg(date));
     header = SaleDocumentHeader{buyer, date};
   }
-  DbQuery->close();
+  q.close();
   return header;
 }
 
 std::vector<DocumentLine> documentLines(int id) {
   std::vector<DocumentLine> lines;
-  DbQuery->setSql(QStringLiteral("select Product, Amount, Quantity, Unit, Amount_Total from sale WHERE Doc_ID = :ID;"));
-  DbQuery->bindInt32(QStringLiteral("ID"), id);
-  DbQuery->open();
-  for (; !DbQuery->eof(); DbQuery->next()) {
+  Query q(QStringLiteral("select Product, Amount, Quantity, Unit, Amount_Total from sale WHERE Doc_ID = :ID;"));
+  q.bindInt32(QStringLiteral("ID"), id);
+  q.open();
+  for (; !q.eof(); q.next()) {
     // A total written as a floating-point value may keep a fraction of a grosz; it is dropped.
-    const QVariant total = DbQuery->value(4);
+    const QVariant total = q.value(4);
     const qint64 totalGrosz =
         total.typeId() == QMetaType::Double ? enc::wholeGrosz(total.toDouble()) : total.toLongLong();
-    lines.push_back({DbQuery->asText(0), DbQuery->asInt64(1), DbQuery->asInt64(2), DbQuery->asText(3), totalGrosz});
+    lines.push_back({q.asText(0), q.asInt64(1), q.asInt64(2), q.asText(3), totalGrosz});
   }
-  DbQuery->close();
+  q.close();
   return lines;
 }
 

@@ -20,5 +20,9 @@ struct LimitRow {
 std::vector<LimitRow> allLimits();
 // Stores a limit: its range as the first and the last second (UTC), the amount in grosz.
 void insertLimit(qint64 dateMin, qint64 dateMax, qint64 amount, int limitTime);
+// Stores the limit only when no stored range shares a day with it, and returns the ranges that do
+// (nothing stored). The look and the insert run in one write transaction: a second copy of the
+// program cannot store an overlapping limit in between.
+std::vector<LimitRow> insertLimitUnlessOverlapping(qint64 dateMin, qint64 dateMax, qint64 amount, int limitTime);
 
 }  // namespace store

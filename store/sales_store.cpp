@@ -109,16 +109,16 @@ SaleList findSales(const SaleFilter& filter) {
 
 namespace {
 // The values of a new or changed sale, bound as the insert binds them.
-void bindSaleValues(const NewSale& sale) {
-  DbQuery->bindInt32(QStringLiteral("Date"), sale.date);
-  DbQuery->bindInt32(QStringLiteral("Amount"), sale.amount);
-  DbQuery->bindInt32(QStringLiteral("Quantity"), sale.quantity);
+void bindSaleValues(Query& q, const NewSale& sale) {
+  q.bindInt32(QStringLiteral("Date"), sale.date);
+  q.bindInt32(QStringLiteral("Amount"), sale.amount);
+  q.bindInt32(QStringLiteral("Quantity"), sale.quantity);
   // Not rounded: the column keeps a fraction of a grosz, the readers drop it.
-  DbQuery->bindDouble(QStringLiteral("Amount_Total"), money::storedLineTotal(money::Money(sale.amount), sale.quantity));
-  DbQuery->bindInt32(QStringLiteral("Tax"), sale.tax);
-  DbQuery->bindText(QStringLiteral("Product"), sale.product);
-  DbQuery->bindInt64(QStringLiteral("NIP"), sale.nip);
-  DbQuery->bindText(QStringLiteral("Unit"), sale.unit);
+  q.bindDouble(QStringLiteral("Amount_Total"), money::storedLineTotal(money::Money(sale.amount), sale.quantity));
+  q.bindInt32(QStringLiteral("Tax"), sale.tax);
+  q.bindText(QStringLiteral("Product"), sale.product);
+  q.bindInt64(QStringLiteral("NIP"), sale.nip);
+  q.bindText(QStringLiteral("Unit"), sale.unit);
 }
 
 QString idsJson(const std::vector<qint64>& ids) {
@@ -135,114 +135,111 @@ const QString kInsertSaleSql = QStringLiteral(
 
 qint64 recordSale(const NewSale& sale) {
   WriteTransaction transaction;
-  DbQuery->setSql(kInsertSaleSql);
-  bindSaleValues(sale);
-  DbQuery->exec();
-  DbQuery->setSql(QStringLiteral("SELECT last_insert_rowid()"));
-  DbQuery->open();
-  const qint64 id = DbQuery->asInt64(0);
-  DbQuery->close();
+  Query q(kInsertSaleSql);
+  bindSaleValues(q, sale);
+  q.exec();
+  q.setSql(QStringLiteral("SELECT last_insert_rowid()"));
+  q.open();
+  const qint64 id = q.asInt64(0);
+  q.close();
   transaction.commit();
   return id;
 }
 
 std::optional<StoredSale> storedSale(qint64 id) {
-  DbQuery->setSql(QStringLiteral(
+  Query q(QStringLiteral(
       "SELECT s.Date, s.Amount, s.Quantity, s.Tax, s.NIP, s.Product, s.Unit, s.Doc_ID, d.Date, c.Corrects_ID "
       "FROM sale s LEFT JOIN sale_document d ON d.id = s.Doc_ID LEFT JOIN sale_correction c ON c.Sale_ID = s.id "
       "WHERE s.id = :ID"));
-  DbQuery->bindInt64(QStringLiteral("ID"), id);
-  DbQuery->open();
+  q.bindInt64(QStringLiteral("ID"), id);
+  q.open();
   std::optional<StoredSale> sale;
-  if (!DbQuery->eof()) {
+  if (!q.eof()) {
     StoredSale s;
     s.id = id;
-    s.values = {DbQuery->asInt64(0), DbQuery->asInt64(1), DbQuery->asInt64(2), DbQuery->asInt64(3),
-                DbQuery->asInt64(4), DbQuery->asText(5),  DbQuery->asText(6)};
-    if (!DbQuery->isNull(7)) s.docId = DbQuery->asInt64(7);
-    if (!DbQuery->isNull(8)) s.docDate = DbQuery->asInt64(8);
-    if (!DbQuery->isNull(9)) s.corrects = DbQuery->asInt64(9);
+    s.values = {q.asInt64(0), q.asInt64(1), q.asInt64(2), q.asInt64(3), q.asInt64(4), q.asText(5), q.asText(6)};
+    if (!q.isNull(7)) s.docId = q.asInt64(7);
+    if (!q.isNull(8)) s.docDate = q.asInt64(8);
+    if (!q.isNull(9)) s.corrects = q.asInt64(9);
     sale = s;
   }
-  DbQuery->close();
+  q.close();
   return sale;
 }
 
 void updateSale(qint64 id, const NewSale& sale) {
   WriteTransaction transaction;
-  DbQuery->setSql(
+  Query q(
       QStringLiteral("UPDATE sale SET Date=:Date, Amount=:Amount, Quantity=:Quantity, Amount_Total=:Amount_Total, "
                      "Tax=:Tax, Product=:Product, NIP=:NIP, Unit=:Unit WHERE id=:ID"));
-  bindSaleValues(sale);
-  DbQuery->bindInt64(QStringLiteral("ID"), id);
-  DbQuery->exec();
+  bindSaleValues(q, sale);
+  q.bindInt64(QStringLiteral("ID"), id);
+  q.exec();
   transaction.commit();
 }
 
 void deleteSale(qint64 id) {
   WriteTransaction transaction;
-  DbQuery->setSql(QStringLiteral("DELETE FROM sale WHERE id=:ID"));
-  DbQuery->bindInt64(QStringLiteral("ID"), id);
-  DbQuery->exec();
+  Query q(QStringLiteral("DELETE FROM sale WHERE id=:ID"));
+  q.bindInt64(QStringLiteral("ID"), id);
+  q.exec();
   // A correction that goes takes its link with it.
-  DbQuery->setSql(QStringLiteral("DELETE FROM sale_correction WHERE Sale_ID=:ID"));
-  DbQuery->bindInt64(QStringLiteral("ID"), id);
-  DbQuery->exec();
+  q.setSql(QStringLiteral("DELETE FROM sale_correction WHERE Sale_ID=:ID"));
+  q.bindInt64(QStringLiteral("ID"), id);
+  q.exec();
   transaction.commit();
 }
 
 void linkCorrection(qint64 correctionId, qint64 correctsId) {
   WriteTransaction transaction;
-  DbQuery->setSql(QStringLiteral("INSERT INTO sale_correction (Sale_ID, Corrects_ID) VALUES (:Sale, :Corrects)"));
-  DbQuery->bindInt64(QStringLiteral("Sale"), correctionId);
-  DbQuery->bindInt64(QStringLiteral("Corrects"), correctsId);
-  DbQuery->exec();
+  Query q(QStringLiteral("INSERT INTO sale_correction (Sale_ID, Corrects_ID) VALUES (:Sale, :Corrects)"));
+  q.bindInt64(QStringLiteral("Sale"), correctionId);
+  q.bindInt64(QStringLiteral("Corrects"), correctsId);
+  q.exec();
   transaction.commit();
 }
 
 qint64 correctedThousandths(qint64 saleId) {
-  DbQuery->setSql(
+  Query q(
       QStringLiteral("SELECT COALESCE(SUM(s.Quantity), 0) FROM sale_correction c JOIN sale s ON s.id = c.Sale_ID "
                      "WHERE c.Corrects_ID = :ID"));
-  DbQuery->bindInt64(QStringLiteral("ID"), saleId);
-  DbQuery->open();
-  const qint64 sum = DbQuery->asInt64(0);
-  DbQuery->close();
+  q.bindInt64(QStringLiteral("ID"), saleId);
+  q.open();
+  const qint64 sum = q.asInt64(0);
+  q.close();
   return sum;
 }
 
 std::vector<qint64> correctionsAmong(const std::vector<qint64>& saleIds) {
   std::vector<qint64> corrections;
-  DbQuery->setSql(
-      QStringLiteral("SELECT Sale_ID FROM sale_correction WHERE Sale_ID IN (SELECT value FROM json_each(:Ids))"));
-  DbQuery->bindText(QStringLiteral("Ids"), idsJson(saleIds));
-  for (DbQuery->open(); !DbQuery->eof(); DbQuery->next()) corrections.push_back(DbQuery->asInt64(0));
-  DbQuery->close();
+  Query q(QStringLiteral("SELECT Sale_ID FROM sale_correction WHERE Sale_ID IN (SELECT value FROM json_each(:Ids))"));
+  q.bindText(QStringLiteral("Ids"), idsJson(saleIds));
+  for (q.open(); !q.eof(); q.next()) corrections.push_back(q.asInt64(0));
+  q.close();
   return corrections;
 }
 
 void logSaleChange(const SaleLogRow& row) {
   WriteTransaction transaction;
-  DbQuery->setSql(
+  Query q(
       QStringLiteral("INSERT INTO sale_log (\"When\", Action, Sale_ID, Before, After) VALUES (:When, :Action, :Sale, "
                      ":Before, :After)"));
-  DbQuery->bindInt64(QStringLiteral("When"), row.when);
-  DbQuery->bindText(QStringLiteral("Action"), row.action);
-  DbQuery->bindInt64(QStringLiteral("Sale"), row.saleId);
-  DbQuery->bindText(QStringLiteral("Before"), row.before);
-  DbQuery->bindText(QStringLiteral("After"), row.after);
-  DbQuery->exec();
+  q.bindInt64(QStringLiteral("When"), row.when);
+  q.bindText(QStringLiteral("Action"), row.action);
+  q.bindInt64(QStringLiteral("Sale"), row.saleId);
+  q.bindText(QStringLiteral("Before"), row.before);
+  q.bindText(QStringLiteral("After"), row.after);
+  q.exec();
   transaction.commit();
 }
 
 std::vector<SaleLogRow> saleLog() {
   std::vector<SaleLogRow> rows;
-  DbQuery->setSql(
+  Query q(
       QStringLiteral("SELECT \"When\", Action, Sale_ID, Before, After FROM sale_log ORDER BY \"When\" DESC, id DESC"));
-  for (DbQuery->open(); !DbQuery->eof(); DbQuery->next())
-    rows.push_back(
-        {DbQuery->asInt64(0), DbQuery->asText(1), DbQuery->asInt64(2), DbQuery->asText(3), DbQuery->asText(4)});
-  DbQuery->close();
+  for (q.open(); !q.eof(); q.next())
+    rows.push_back({q.asInt64(0), q.asText(1), q.asInt64(2), q.asText(3), q.asText(4)});
+  q.close();
   return rows;
 }
 
@@ -276,9 +273,9 @@ std::map<qint64, money::GroszSum> incomeByDay() {
 void recordSales(const std::vector<NewSale>& sales) {
   WriteTransaction transaction;
   for (const NewSale& sale : sales) {
-    DbQuery->setSql(kInsertSaleSql);
-    bindSaleValues(sale);
-    DbQuery->exec();
+    Query q(kInsertSaleSql);
+    bindSaleValues(q, sale);
+    q.exec();
   }
   transaction.commit();
 }

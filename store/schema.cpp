@@ -15,11 +15,11 @@ const char* const kSchemaVersion1[] = {
     R"(CREATE TABLE "sale"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Date" Integer NOT NULL, "Amount" Integer NOT NULL, "Quantity" Integer NOT NULL, "Unit" Char(128) NOT NULL, "Amount_Total" Integer NOT NULL, "Tax" Char(128) NOT NULL, "Product" Char(256) NOT NULL, "NIP" Integer NOT NULL, "Doc_ID" Integer);)",
     R"(CREATE TABLE "sale_limits"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Date_Min" Integer NOT NULL, "Date_Max" Integer NOT NULL, "Amount" Integer NOT NULL, "LimitTime" Integer NOT NULL);)",
     R"(CREATE TABLE "sale_document"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Buyer" Text NOT NULL, "Date" Integer NOT NULL);)",
-    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ("DBVER","1"))",
-    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ("Modules_Sale","1"))",
-    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ("Modules_Donation","1"))",
-    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ("Seller",""))",
-    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ("Doc_City",""))",
+    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ('DBVER','1'))",
+    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ('Modules_Sale','1'))",
+    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ('Modules_Donation','1'))",
+    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ('Seller',''))",
+    R"(INSERT OR IGNORE  INTO SETTINGS (Name, Value) VALUES ('Doc_City',''))",
     R"(INSERT OR IGNORE  INTO sale_limits (Date_Min, Date_Max, Amount,LimitTime) VALUES (1704067200,1719791999,318150,1))",
     R"(INSERT OR IGNORE  INTO sale_limits (Date_Min, Date_Max, Amount,LimitTime) VALUES (1719792000,1735689599,322500,1))",
     R"(INSERT OR IGNORE  INTO sale_limits (Date_Min, Date_Max, Amount,LimitTime) VALUES (1735689600,1767225599,349950,1))",
@@ -44,10 +44,10 @@ Probe g_lastProbe = Probe::HasTables;
 Probe probeFile(const QString& file) {
   if (QFileInfo(file).size() == 0) return Probe::Empty;
   try {
-    DbQuery->setSql(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    DbQuery->open();
-    const qint64 objects = DbQuery->asInt64(0);
-    DbQuery->close();
+    store::Query q(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    q.open();
+    const qint64 objects = q.asInt64(0);
+    q.close();
     return objects == 0 ? Probe::Empty : Probe::HasTables;
   } catch (const DbError& e) {
     return isBusyError(e) ? Probe::Busy : Probe::Unreadable;
@@ -127,13 +127,61 @@ int currentSchemaVersion() {
   return steps.empty() ? 1 : steps.back().version;
 }
 
-int schemaVersion() {
-  const QString text = ReadSetting(QStringLiteral("DBVER"));
+namespace {
+// A "DBVER" value: 1 when the row is missing, AppError when it is not a version.
+int versionFromText(const QString& text) {
   if (text.isEmpty()) return 1;
   bool ok = false;
   const int version = text.toInt(&ok);
   if (!ok || version < 1) throw AppError(QStringLiteral("Nieznana wersja bazy danych: „%1”.").arg(text));
   return version;
+}
+
+// The statements that bring a file from one version to the newest of the steps, in order.
+struct UpgradePlan {
+  QStringList statements;
+  int version = 0;
+};
+UpgradePlan upgradePlan(int from, const std::vector<UpgradeStep>& steps) {
+  UpgradePlan plan{{}, from};
+  for (const UpgradeStep& step : steps) {
+    if (step.version <= plan.version) continue;
+    if (step.version != plan.version + 1)
+      throw AppError(QStringLiteral("Brak kroku aktualizacji bazy danych do wersji %1.").arg(plan.version + 1));
+    plan.statements << step.statements;
+    plan.version = step.version;
+  }
+  return plan;
+}
+}  // namespace
+
+int schemaVersion() {
+  return versionFromText(ReadSetting(QStringLiteral("DBVER")));
+}
+
+SchemaFit schemaFit(const ColumnReader& read, const std::vector<UpgradeStep>& steps) {
+  const QStringList tables = read("SELECT name FROM sqlite_master WHERE type='table'", {});
+  auto hasTable = [&tables](const QString& name) { return tables.contains(name, Qt::CaseInsensitive); };
+  for (const auto& [table, columns] : kTablesVersion1) {
+    const QString name = QString::fromLatin1(table);
+    if (!hasTable(name)) return SchemaFit::Foreign;
+    const QStringList present = read("SELECT name FROM pragma_table_info(:Value)", name);
+    for (const QString& column : columns)
+      if (!present.contains(column, Qt::CaseInsensitive)) return SchemaFit::Foreign;
+  }
+  const QStringList versions = read("SELECT Value FROM Settings WHERE Name='DBVER'", {});
+  int version = 0;
+  try {
+    version = versionFromText(versions.isEmpty() ? QString() : versions.last());
+  } catch (const AppError&) {
+    return SchemaFit::Foreign;
+  }
+  for (const UpgradeStep& step : steps)
+    if (step.version <= version)
+      for (const QString& table : step.tables)
+        if (!hasTable(table)) return SchemaFit::Foreign;
+  const int newest = steps.empty() ? 1 : steps.back().version;
+  return version > newest ? SchemaFit::Newer : SchemaFit::Ours;
 }
 
 FileCheck checkDatabaseFile(const std::vector<UpgradeStep>& steps) {
@@ -151,51 +199,37 @@ FileCheck checkDatabaseFile(const std::vector<UpgradeStep>& steps) {
     return busy;
   }
   try {
-    DbQuery->setSql(QStringLiteral("PRAGMA quick_check"));
-    DbQuery->open();
-    const QString verdict = DbQuery->eof() ? QString() : DbQuery->asText(0);
-    DbQuery->close();
+    QString verdict;
+    {
+      Query q(QStringLiteral("PRAGMA quick_check"));
+      q.open();
+      if (!q.eof()) verdict = q.asText(0);
+    }
     if (verdict != QLatin1String("ok")) {
       DbConnection->refuse(foreign.message);
       return foreign;
     }
-    QStringList tables;
-    DbQuery->setSql(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
-    for (DbQuery->open(); !DbQuery->eof(); DbQuery->next()) tables << DbQuery->asText(0);
-    DbQuery->close();
-    auto hasTable = [&tables](const QString& name) { return tables.contains(name, Qt::CaseInsensitive); };
-
-    bool ours = true;
-    for (const auto& [table, columns] : kTablesVersion1) {
-      if (!hasTable(QString::fromLatin1(table))) {
-        ours = false;
-        break;
+    const ColumnReader read = [](const char* sql, const QString& value) {
+      Query q(QString::fromUtf8(sql));
+      if (!value.isNull()) q.bindText(QStringLiteral("Value"), value);
+      QStringList rows;
+      for (q.open(); !q.eof(); q.next()) rows << q.asText(0);
+      return rows;
+    };
+    switch (schemaFit(read, steps)) {
+      case SchemaFit::Ours: return {};
+      case SchemaFit::Foreign: break;
+      case SchemaFit::Newer: {
+        const QString message = QStringLiteral(
+                                    "Plik bazy danych „%1” pochodzi z nowszej wersji programu. Można go "
+                                    "przeglądać, ale program niczego w nim nie zapisze.")
+                                    .arg(file);
+        DbConnection->setReadOnly(message);
+        return {FileState::Newer, message};
       }
-      QStringList present;
-      DbQuery->setSql(QStringLiteral("SELECT name FROM pragma_table_info(:Table)"));
-      DbQuery->bindText(QStringLiteral("Table"), QString::fromLatin1(table));
-      for (DbQuery->open(); !DbQuery->eof(); DbQuery->next()) present << DbQuery->asText(0);
-      DbQuery->close();
-      for (const QString& column : columns) ours = ours && present.contains(column, Qt::CaseInsensitive);
     }
-    const int version = ours ? schemaVersion() : 0;
-    for (const UpgradeStep& step : steps)
-      if (step.version <= version)
-        for (const QString& table : step.tables) ours = ours && hasTable(table);
-    if (!ours) {
-      DbConnection->refuse(foreign.message);
-      return foreign;
-    }
-    const int newest = steps.empty() ? 1 : steps.back().version;
-    if (version > newest) {
-      const QString message = QStringLiteral(
-                                  "Plik bazy danych „%1” pochodzi z nowszej wersji programu. Można go "
-                                  "przeglądać, ale program niczego w nim nie zapisze.")
-                                  .arg(file);
-      DbConnection->setReadOnly(message);
-      return {FileState::Newer, message};
-    }
-    return {};
+    DbConnection->refuse(foreign.message);
+    return foreign;
   } catch (const DbError& e) {
     if (isBusyError(e)) return busy;
     DbConnection->refuse(foreign.message);
@@ -208,21 +242,39 @@ FileCheck checkDatabaseFile(const std::vector<UpgradeStep>& steps) {
 
 int upgradeDatabase(const std::vector<UpgradeStep>& steps) {
   const int from = schemaVersion();
-  const bool needed =
-      std::any_of(steps.begin(), steps.end(), [from](const UpgradeStep& step) { return step.version > from; });
-  if (!needed) return from;
-  int version = from;
+  const UpgradePlan plan = upgradePlan(from, steps);
+  if (plan.version == from) return from;
   WriteTransaction transaction;
-  for (const UpgradeStep& step : steps) {
-    if (step.version <= version) continue;
-    if (step.version != version + 1)
-      throw AppError(QStringLiteral("Brak kroku aktualizacji bazy danych do wersji %1.").arg(version + 1));
-    for (const QString& statement : step.statements) DbConnection->executeDirect(statement);
-    version = step.version;
-  }
-  writeSchemaVersion(version);
+  for (const QString& statement : plan.statements) DbConnection->executeDirect(statement);
+  writeSchemaVersion(plan.version);
   transaction.commit();
-  return version;
+  return plan.version;
+}
+
+int upgradeFile(const QString& path, const std::vector<UpgradeStep>& steps) {
+  FileConnection file(path, FileConnection::Mode::ReadWrite);
+  // Taken for writing at once, so the version read is the one the steps start from.
+  file.exec("BEGIN IMMEDIATE");
+  try {
+    const QStringList versions = file.column("SELECT Value FROM Settings WHERE Name='DBVER'");
+    const int from = versionFromText(versions.isEmpty() ? QString() : versions.last());
+    const UpgradePlan plan = upgradePlan(from, steps);
+    for (const QString& statement : plan.statements) file.exec(statement.toUtf8().constData());
+    if (plan.version != from) {
+      const QString version = QString::number(plan.version);
+      file.exec("INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('DBVER', ?1)", {version});
+      file.exec("UPDATE Settings SET Value=?1 WHERE Name='DBVER'", {version});
+    }
+    file.exec("COMMIT");
+    return plan.version;
+  } catch (...) {
+    try {
+      file.exec("ROLLBACK");
+    } catch (const DbError&) {
+      // SQLite ended the transaction itself; nothing of it was stored.
+    }
+    throw;
+  }
 }
 
 }  // namespace store

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // The database file's tables: created as version 1 on the first start, then brought up to the
@@ -28,6 +29,19 @@ int currentSchemaVersion();
 
 // The file's "DBVER", 1 when the row is missing.
 int schemaVersion();
+
+// What a file's tables, their columns and its "DBVER" say of it.
+enum class SchemaFit {
+  Ours,     // this program's, at a version it knows (perhaps older)
+  Newer,    // this program's, from a newer version of it
+  Foreign,  // not this program's file
+};
+// Reads the first column of every row of a statement, with value bound to its one parameter
+// ":Value" when it is not null, on whichever connection the file is open.
+using ColumnReader = std::function<QStringList(const char* sql, const QString& value)>;
+// Checks the tables of version 1 and their columns, then the tables of every step up to the
+// file's version. Database errors pass through.
+SchemaFit schemaFit(const ColumnReader& read, const std::vector<UpgradeStep>& steps = upgradeSteps());
 // What the start finds in an existing file.
 enum class FileState {
   Ready,    // its tables are those of its version: read and write
@@ -46,5 +60,8 @@ FileCheck checkDatabaseFile(const std::vector<UpgradeStep>& steps = upgradeSteps
 // Runs every step above the file's version and writes the new "DBVER", all in one transaction:
 // a failed step leaves the file as it was and throws. Returns the version the file is at after it.
 int upgradeDatabase(const std::vector<UpgradeStep>& steps = upgradeSteps());
+// The same for a file the program does not have open (a copy about to be put in place), on a
+// connection of its own.
+int upgradeFile(const QString& path, const std::vector<UpgradeStep>& steps = upgradeSteps());
 
 }  // namespace store

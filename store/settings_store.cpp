@@ -3,33 +3,33 @@
 #include "store/db_store.h"
 
 QString ReadSetting(const QString& name) {
-  DbQuery->setSql(QStringLiteral("Select Value from Settings Where Name=:name"));
-  DbQuery->bindText(QStringLiteral("name"), name);
-  DbQuery->open();
+  store::Query q(QStringLiteral("Select Value from Settings Where Name=:name"));
+  q.bindText(QStringLiteral("name"), name);
+  q.open();
   QString value;
-  while (!DbQuery->eof()) {
-    value = DbQuery->asText(0);
-    DbQuery->next();
+  while (!q.eof()) {
+    value = q.asText(0);
+    q.next();
   }
-  DbQuery->close();
+  q.close();
   return value;
 }
 
 void WriteSetting(const QString& value, const QString& name) {
   WriteTransaction transaction;
-  DbQuery->setSql(QStringLiteral("Update Settings Set Value=:Data WHERE Name=:name"));
-  DbQuery->bindText(QStringLiteral("Data"), value);
-  DbQuery->bindText(QStringLiteral("name"), name);
-  DbQuery->exec();
+  store::Query q(QStringLiteral("Update Settings Set Value=:Data WHERE Name=:name"));
+  q.bindText(QStringLiteral("Data"), value);
+  q.bindText(QStringLiteral("name"), name);
+  q.exec();
   transaction.commit();
 }
 
 namespace store {
 void writeSchemaVersion(int version) {
   WriteTransaction transaction;
-  DbQuery->setSql(QStringLiteral("INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('DBVER', :Value)"));
-  DbQuery->bindText(QStringLiteral("Value"), QString::number(version));
-  DbQuery->exec();
+  store::Query q(QStringLiteral("INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('DBVER', :Value)"));
+  q.bindText(QStringLiteral("Value"), QString::number(version));
+  q.exec();
   WriteSetting(QString::number(version), QStringLiteral("DBVER"));
   transaction.commit();
 }

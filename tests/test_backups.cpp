@@ -4,10 +4,16 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include "base/app_paths.h"
+#include "base/file_write.h"
 #include "fixtures.h"
 #include "store/backups.h"
+#include "store/buyers_store.h"
+#include "store/db_store.h"
 #include "store/sales_store.h"
 #include "store/settings_store.h"
 
@@ -115,4 +121,223 @@ TEST_F(BackupsTest, ADamagedCopyIsRefusedAndNothingChanges) {
   EXPECT_EQ(Bytes(DatabaseFile), before);
   EXPECT_EQ(store::allSales().size(), 2u);
   EXPECT_EQ(store::listBackups().size(), 1u);
+}
+
+namespace {
+// Runs statements on a file of its own connection (made when missing), as another program would.
+void RunOn(const QString& file, const QStringList& statements) {
+  const QString name = "other-file";
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+    db.setDatabaseName(file);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    for (const QString& statement : statements) EXPECT_TRUE(q.exec(statement)) << statement.toStdString();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+// Everything in the data folder and in Backups/, so a file left behind by a failed step shows.
+QStringList DataFiles() {
+  QStringList files = QDir(AppDataDir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QString& backup : QDir(store::backupsDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+    files << "Backups/" + backup;
+  return files;
+}
+
+// The rename step fails for one target, while it lives.
+class FailingRename {
+ public:
+  explicit FailingRename(std::function<bool(const QString& target)> fails) {
+    previous_ = files::setRenameFault([fails](const QString&, const QString& target) {
+      return fails(target) ? QString("Operacja niedozwolona") : QString();
+    });
+  }
+  ~FailingRename() { files::setRenameFault(previous_); }
+
+ private:
+  files::RenameFault previous_;
+};
+}  // namespace
+
+// Copies that are whole SQLite files but cannot stand in for the database: each is listed with
+// its state, refused with that reason, and the database stays byte for byte as it was.
+TEST_F(BackupsTest, CopiesNotFitToRestoreAreListedAsSuchAndRefused) {
+  const QString folder = store::backupsDir();
+  QDir().mkpath(folder);
+  const QString foreign = folder + "qm_tallyrook-2026-12-10-080000-reczna.db";
+  RunOn(foreign, {"CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)", "INSERT INTO notes (text) VALUES ('x')"});
+  const QString newer = store::makeBackup(store::BackupKind::Manual, kNow.addDays(-3));
+  RunOn(newer, {QString("UPDATE Settings SET Value='%1' WHERE Name='DBVER'").arg(store::currentSchemaVersion() + 1)});
+  // Says it is of this version, but lacks a table this version has.
+  const QString partial = store::makeBackup(store::BackupKind::Manual, kNow.addDays(-2));
+  RunOn(partial, {"DROP TABLE buyer"});
+  const QString sound = store::makeBackup(store::BackupKind::Manual, kNow.addDays(-1));
+
+  std::map<QString, store::BackupState> states;
+  for (const store::BackupInfo& b : store::listBackups()) states[QFileInfo(b.path).fileName()] = b.state;
+  EXPECT_EQ(states.size(), 4u);
+  EXPECT_EQ(states[QFileInfo(foreign).fileName()], store::BackupState::Foreign);
+  EXPECT_EQ(states[QFileInfo(newer).fileName()], store::BackupState::Newer);
+  EXPECT_EQ(states[QFileInfo(partial).fileName()], store::BackupState::Foreign);
+  EXPECT_EQ(states[QFileInfo(sound).fileName()], store::BackupState::Sound);
+
+  struct Case {
+    QString copy;
+    const char* reason;
+  };
+  for (const Case& c : {Case{foreign, "nie pochodzi z tego programu"}, Case{newer, "z nowszej wersji programu"},
+                        Case{partial, "nie pochodzi z tego programu"}}) {
+    SCOPED_TRACE(c.reason);
+    WriteSetting("Bieżąca", "Seller");
+    DbConnection->close();
+    const QByteArray before = Bytes(DatabaseFile);
+    const QStringList files = DataFiles();
+    const Result<Done> restored = store::restoreBackup(c.copy, kNow);
+    ASSERT_FALSE(restored.ok());
+    EXPECT_TRUE(restored.messages().value(0).contains(c.reason)) << restored.messages().value(0).toStdString();
+    EXPECT_TRUE(restored.messages().value(0).contains("baza danych pozostaje bez zmian"));
+    EXPECT_EQ(Bytes(DatabaseFile), before);
+    EXPECT_EQ(DataFiles(), files);
+    EXPECT_EQ(store::allSales().size(), 2u);
+    EXPECT_EQ(ReadSetting("Seller"), "Bieżąca");
+  }
+  EXPECT_TRUE(store::restoreBackup(sound, kNow).ok());
+  EXPECT_EQ(ReadSetting("Seller"), "");
+}
+
+// A restore that fails at any step, with a good copy: it says so, and the database is the one it
+// was, byte for byte, in use, with no file of the attempt left behind.
+TEST_F(BackupsTest, ARestoreThatFailsMidwayLeavesTheDatabaseInPlace) {
+  const QString copy = store::makeBackup(store::BackupKind::Manual, kNow);
+  store::recordSale({enc::dateToSeconds(QDate(2025, 4, 2)), 100, 1000, 0, 0, "Mleko", "Litr"});
+  std::vector<store::UpgradeStep> brokenStep = store::upgradeSteps();
+  brokenStep.push_back({store::currentSchemaVersion() + 1, {"INSERT INTO no_such_table VALUES (1)"}, {}});
+
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;  // makes the step fail
+    std::vector<store::UpgradeStep> steps;
+    std::function<bool(const QString&)> failingRename;
+  };
+  const std::vector<Case> cases = {
+      {"the copy cannot be put beside the database",
+       [] {
+         ASSERT_TRUE(QDir().mkpath(DatabaseFile + ".przywracana"));
+         WriteBytes(DatabaseFile + ".przywracana/zajete", "x");
+       },
+       store::upgradeSteps(), nullptr},
+      {"an upgrade step fails", [] {}, brokenStep, nullptr},
+      {"the current database cannot be kept", [] {}, store::upgradeSteps(),
+       [](const QString& target) { return target.endsWith("-przed-przywroceniem.db"); }},
+      {"the copy cannot take the database's name", [] {}, store::upgradeSteps(),
+       [](const QString& target) { return target == DatabaseFile; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    DbConnection->close();
+    const QByteArray before = Bytes(DatabaseFile);
+    const QStringList files = DataFiles();
+    {
+      std::optional<FailingRename> failing;
+      if (c.failingRename) failing.emplace(c.failingRename);
+      try {
+        const Result<Done> restored = store::restoreBackup(copy, kNow.addSecs(60), c.steps);
+        ADD_FAILURE() << "expected a failure, got " << restored.messages().join(' ').toStdString();
+      } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().startsWith("Nie można przywrócić kopii „qm_tallyrook-2026-12-14-093005-reczna.db”"))
+            << e.what();
+        EXPECT_TRUE(e.text().endsWith("Baza danych pozostaje bez zmian.")) << e.what();
+      }
+    }
+    EXPECT_EQ(Bytes(DatabaseFile), before);
+    EXPECT_EQ(DataFiles(), files);
+    EXPECT_EQ(store::allSales().size(), 3u);
+    QDir(DatabaseFile + ".przywracana").removeRecursively();
+  }
+  // Still the database in use: writes work.
+  store::recordSale({enc::dateToSeconds(QDate(2025, 4, 3)), 100, 1000, 0, 0, "Chleb", "Sztuka"});
+  EXPECT_EQ(store::allSales().size(), 4u);
+}
+
+// A damaged database moved aside goes back to its place when the copy cannot take it.
+TEST_F(BackupsTest, ADamagedDatabaseMovedAsideComesBackWhenTheRestoreFails) {
+  const QString copy = store::makeBackup(store::BackupKind::Manual, kNow);
+  DbConnection->close();
+  const QByteArray damaged(8192, 'x');
+  WriteBytes(DatabaseFile, damaged);
+  connectDbObjects(DatabaseFile);
+  ASSERT_EQ(store::checkDatabaseFile().state, store::FileState::Foreign);
+  {
+    // Only the prepared file's rename fails; the damaged file's way back is open.
+    FailingRename failing(
+        [renames = 0](const QString& target) mutable { return target == DatabaseFile && renames++ == 0; });
+    EXPECT_THROW((void)store::restoreBackup(copy, kNow.addSecs(60)), AppError);
+  }
+  EXPECT_EQ(Bytes(DatabaseFile), damaged);
+  EXPECT_FALSE(databaseAvailable());  // still refused, never opened
+  EXPECT_EQ(DataFiles(), QStringList({"qm_tallyrook.db", "Backups/qm_tallyrook-2026-12-14-093005-reczna.db"}));
+
+  ASSERT_TRUE(store::restoreBackup(copy, kNow.addSecs(120)).ok());
+  EXPECT_EQ(store::allSales().size(), 2u);
+  EXPECT_EQ(Bytes(store::backupsDir() + "qm_tallyrook-uszkodzona-2026-12-14-093205.db"), damaged);
+}
+
+// A copy of an earlier version is brought up to this one before it takes the database's place.
+TEST_F(BackupsTest, ACopyOfAnEarlierVersionIsUpgradedBeforeItIsPutInPlace) {
+  const QString copy = store::makeBackup(store::BackupKind::Manual, kNow);
+  // What a version-1 file holds: none of the later steps' tables, and its version.
+  QStringList downgrade;
+  for (const store::UpgradeStep& step : store::upgradeSteps())
+    for (const QString& table : step.tables) downgrade << "DROP TABLE " + table;
+  downgrade << "UPDATE Settings SET Value='1' WHERE Name='DBVER'";
+  RunOn(copy, downgrade);
+
+  QString versionPutInPlace;
+  const files::RenameFault previous = files::setRenameFault([&](const QString& source, const QString& target) {
+    if (target == DatabaseFile) {
+      store::FileConnection staged(source, store::FileConnection::Mode::ReadOnly);
+      versionPutInPlace = staged.column("SELECT Value FROM Settings WHERE Name='DBVER'").value(0);
+    }
+    return QString();
+  });
+  const Result<Done> restored = store::restoreBackup(copy, kNow.addSecs(60));
+  files::setRenameFault(previous);
+  ASSERT_TRUE(restored.ok()) << restored.messages().join(' ').toStdString();
+  EXPECT_EQ(versionPutInPlace, QString::number(store::currentSchemaVersion()));
+  EXPECT_EQ(store::schemaVersion(), store::currentSchemaVersion());
+  EXPECT_EQ(store::allSales().size(), 2u);
+  EXPECT_EQ(store::saveBuyer("Firma", "ul. Krótka 1", 0), 1);
+}
+
+// A copy is never made by dropping a write under way; a read left open is ended for it.
+TEST_F(BackupsTest, ABackupWaitsForNoWriteButEndsAReadLeftOpen) {
+  {
+    WriteTransaction transaction;
+    WriteSetting("W trakcie", "Seller");
+    try {
+      store::makeBackup(store::BackupKind::Manual, kNow);
+      ADD_FAILURE() << "expected a refusal";
+    } catch (const AppError& e) {
+      EXPECT_TRUE(e.text().contains("trwa zapis do bazy danych")) << e.what();
+    }
+    transaction.commit();
+  }
+  EXPECT_EQ(ReadSetting("Seller"), "W trakcie");
+  // A statement that wrote outside a guard and is not committed yet is a write under way too.
+  DbQuery->setSql("UPDATE Settings SET Value='Gdynia' WHERE Name='Doc_City'");
+  DbQuery->exec();
+  EXPECT_THROW(store::makeBackup(store::BackupKind::Manual, kNow), AppError);
+  DbTransaction->commit();
+  EXPECT_EQ(ReadSetting("Doc_City"), "Gdynia");
+  EXPECT_TRUE(Names().isEmpty());
+
+  DbQuery->setSql("SELECT Product FROM sale");
+  DbQuery->open();
+  ASSERT_TRUE(DbTransaction->active());
+  const QString copy = store::makeBackup(store::BackupKind::Manual, kNow);
+  EXPECT_FALSE(DbTransaction->active());
+  EXPECT_EQ(Names(), QStringList({"qm_tallyrook-2026-12-14-093005-reczna.db"}));
+  EXPECT_TRUE(store::fileIsSound(copy));
 }

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <thread>
 
 #include "base/encodings.h"
@@ -54,6 +57,14 @@ class Peek {
 };
 
 class DbStoreTest : public DataFolderTest {};
+
+// Run on every connection opened while it is registered: double-quoted text is a name only, never
+// a string, as in a SQLite built with SQLITE_DQS=0.
+int noDoubleQuotedStrings(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  return SQLITE_OK;
+}
 }  // namespace
 
 TEST_F(DbStoreTest, FirstStartCreatesTheSchemaAndSeedRows) {
@@ -77,6 +88,27 @@ TEST_F(DbStoreTest, FirstStartCreatesTheSchemaAndSeedRows) {
   connectDbObjects(DatabaseFile);
   EXPECT_EQ(CreateDatabase(), -1);
   EXPECT_EQ(peek.Column("select count(*) from Settings").value(0).toInt(), 5);
+}
+
+TEST_F(DbStoreTest, FirstStartWorksWhereDoubleQuotedTextIsNoString) {
+  ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(noDoubleQuotedStrings)), SQLITE_OK);
+  struct Unregister {
+    ~Unregister() { sqlite3_reset_auto_extension(); }
+  } unregister;
+  InitAppFolders();
+  connectDbObjects(DatabaseFile);
+  ASSERT_EQ(CreateDatabase(), 0);
+  // The program's own connection is one of them.
+  {
+    QSqlQuery probe(DbConnection->database());
+    EXPECT_FALSE(probe.exec("SELECT \"a string\""));
+  }
+  EXPECT_EQ(store::upgradeDatabase(), store::currentSchemaVersion());
+  Peek peek(DatabaseFile);
+  EXPECT_EQ(peek.Rows("select Name, Value from Settings order by id"),
+            QStringList({"DBVER|" + QString::number(store::currentSchemaVersion()), "Modules_Sale|1",
+                         "Modules_Donation|1", "Seller|", "Doc_City|", "Bank_Account|"}));
+  EXPECT_EQ(peek.Column("select count(*) from sale_limits").value(0).toInt(), 4);
 }
 
 TEST_F(DbStoreTest, FailedCreationLeavesNoHalfBuiltFile) {
@@ -194,6 +226,97 @@ TEST_F(DbStoreTest, AnIdleProgramHoldsNoLockAfterReading) {
   // Writes still commit, and a write after a read is not lost.
   WriteSetting("Kraków", "Doc_City");
   EXPECT_EQ(other.Column("select Value from Settings where Name='Doc_City'").value(0).toString(), "Kraków");
+}
+
+// Two reads open at once, as when a nested event loop runs one handler in the middle of another:
+// each reads all of its own rows, the transaction the first started lasts until the last of them
+// closes, and then nothing holds the file.
+TEST_F(DbStoreTest, OverlappingReadsEachReadTheirRowsAndEndTogether) {
+  CreateFreshDatabase();
+  store::Query outer(QStringLiteral("SELECT Amount FROM sale_limits ORDER BY id"));
+  outer.open();
+  ASSERT_FALSE(outer.eof());
+  QStringList amounts{outer.asText(0)};
+  outer.next();
+
+  EXPECT_EQ(ReadSetting("Modules_Sale"), "1");
+  EXPECT_EQ(store::allLimits().size(), 4u);
+  EXPECT_TRUE(DbTransaction->active());
+
+  for (; !outer.eof(); outer.next()) amounts << outer.asText(0);
+  EXPECT_EQ(amounts, QStringList({"318150", "322500", "349950", "1081350"}));
+  outer.close();
+  EXPECT_FALSE(DbTransaction->active());
+  Peek other(DatabaseFile);
+  EXPECT_EQ(other.Rows("BEGIN IMMEDIATE"), QStringList());
+  EXPECT_EQ(other.Rows("UPDATE Settings SET Value='x' WHERE Name='Seller'"), QStringList());
+  EXPECT_EQ(other.Rows("COMMIT"), QStringList());
+}
+
+// A write ends an open read's transaction before it starts its own; that read, closed later,
+// never ends the transaction of a read opened after the write.
+TEST_F(DbStoreTest, AReadAWriteEndedNeverEndsALaterRead) {
+  CreateFreshDatabase();
+  auto first = std::make_unique<store::Query>(QStringLiteral("SELECT id FROM sale_limits ORDER BY id"));
+  first->open();
+  WriteSetting("Gdańsk", "Doc_City");
+  EXPECT_FALSE(DbTransaction->active());
+
+  store::Query second(QStringLiteral("SELECT id FROM sale_limits ORDER BY id"));
+  second.open();
+  first.reset();
+  EXPECT_TRUE(DbTransaction->active());
+  int rows = 0;
+  for (; !second.eof(); second.next()) ++rows;
+  EXPECT_EQ(rows, 4);
+  second.close();
+  EXPECT_FALSE(DbTransaction->active());
+  EXPECT_EQ(Peek(DatabaseFile).Column("select Value from Settings where Name='Doc_City'").value(0).toString(),
+            "Gdańsk");
+}
+
+// Another copy of the program stores an overlapping limit just as this one adds its own: the
+// look for overlaps waits for the other's write and finds its row, so the two are never both
+// stored.
+TEST_F(DbStoreTest, ALimitIsCheckedForOverlapsInsideTheWriteThatStoresIt) {
+  CreateFreshDatabase();
+  const QString file = DatabaseFile;
+  std::atomic<bool> locked{false};
+  std::thread other([file, &locked] {
+    const QString name = "other-copy";
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+      db.setDatabaseName(file);
+      db.open();
+      QSqlQuery q(db);
+      q.exec("BEGIN IMMEDIATE");
+      // 2027-07-01 to 2027-09-30, a quarter
+      q.exec(
+          "INSERT INTO sale_limits (Date_Min, Date_Max, Amount, LimitTime) VALUES (1814400000, 1822348799, 1100000, "
+          "3)");
+      locked = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      q.exec("COMMIT");
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  });
+  while (!locked) std::this_thread::yield();
+  const qint64 from = enc::dateToSeconds(QDate(2027, 1, 1));
+  const qint64 to = enc::dateToSeconds(QDate(2027, 12, 31)) + enc::kSecondsPerDay - 1;
+  const std::vector<store::LimitRow> overlapping = store::insertLimitUnlessOverlapping(from, to, 1200000, 3);
+  other.join();
+  ASSERT_EQ(overlapping.size(), 1u);
+  EXPECT_EQ(overlapping[0].first, QDate(2027, 7, 1));
+  EXPECT_EQ(overlapping[0].last, QDate(2027, 9, 30));
+  Peek peek(DatabaseFile);
+  EXPECT_EQ(peek.Rows("select Amount from sale_limits where Date_Min >= 1798761600"), QStringList({"1100000"}));
+
+  // The day after the other's range is free: stored.
+  EXPECT_TRUE(store::insertLimitUnlessOverlapping(enc::dateToSeconds(QDate(2027, 10, 1)), to, 1200000, 3).empty());
+  EXPECT_EQ(peek.Rows("select Amount from sale_limits where Date_Min >= 1798761600 order by Date_Min"),
+            QStringList({"1100000", "1200000"}));
+  EXPECT_FALSE(DbTransaction->active());
 }
 
 TEST(Encodings, DatesAreMidnightUtcWhateverTheTimeZone) {

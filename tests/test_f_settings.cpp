@@ -3,8 +3,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTreeView>
 #include <memory>
 
 #include "app/Mainform.h"
@@ -14,6 +17,8 @@
 #include "donations/frm_donations.h"
 #include "gui_fixtures.h"
 #include "settings/f_settings.h"
+#include "store/backups.h"
+#include "store/sales_store.h"
 #include "store/settings_store.h"
 
 namespace {
@@ -216,4 +221,43 @@ TEST_F(RestartTest, ModuleButtonsOpenAFreshFrameOnEveryPress) {
   EXPECT_FALSE(settings);
   EXPECT_EQ(form->ui.ScrollBox1->widget(), form->SettingsFrame.data());
   EXPECT_TRUE(recorder_.errors.isEmpty());
+}
+
+// The backups list says what each copy's check found; "Przywróć" on a copy that is not fit says
+// why and asks nothing, and the database stays as it is.
+TEST_F(SettingsTest, TheBackupsListMarksCopiesUnfitToRestoreAndRefusesThem) {
+  CreateFreshDatabase();
+  const QDateTime made(QDate(2026, 12, 14), QTime(9, 0));
+  store::makeBackup(store::BackupKind::Manual, made);
+  const QString newer = store::makeBackup(store::BackupKind::Manual, made.addSecs(60));
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "copy");
+    db.setDatabaseName(newer);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(
+        q.exec(QString("UPDATE Settings SET Value='%1' WHERE Name='DBVER'").arg(store::currentSchemaVersion() + 1)));
+  }
+  QSqlDatabase::removeDatabase("copy");
+  WriteSetting("Bieżący sprzedawca", "Seller");
+
+  Tfrm_Settings* frame = Open();
+  frame->showBackups();
+  auto* list = frame->findChild<QTreeView*>("ListBackups");
+  ASSERT_NE(list, nullptr);
+  const QAbstractItemModel* model = list->model();
+  ASSERT_EQ(model->rowCount(), 2);
+  EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), "Stan");
+  EXPECT_EQ(model->index(0, 4).data().toString(), "z nowszej wersji programu");
+  EXPECT_EQ(model->index(1, 4).data().toString(), "poprawna");
+
+  list->selectionModel()->select(model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QTest::mouseClick(frame->findChild<QPushButton*>("Button_Restore"), Qt::LeftButton);
+  EXPECT_TRUE(recorder_.questions.isEmpty());
+  ASSERT_EQ(recorder_.messages.size(), 1);
+  EXPECT_EQ(recorder_.messages[0],
+            "Kopia „qm_tallyrook-2026-12-14-090100-reczna.db” pochodzi z nowszej wersji programu, której ta wersja "
+            "nie odczyta; baza danych pozostaje bez zmian.");
+  EXPECT_EQ(ReadSetting("Seller"), "Bieżący sprzedawca");
+  EXPECT_EQ(store::listBackups().size(), 2u);
 }

@@ -136,17 +136,13 @@ Result<Done> addSaleLimit(const std::optional<QDate>& first, const std::optional
   if (limitTime != 1 && limitTime != 3) check.refuse(QStringLiteral("Wybierz okres limitu: Miesiąc lub Kwartał."));
   if (!check.ok()) return check.result(Done{});
 
-  for (const LimitRow& row : store::allLimits()) {
-    const qint64 rowFrom = enc::dateToSeconds(row.first);
-    const qint64 rowTo = enc::dateToSeconds(row.last) + enc::kSecondsPerDay - 1;
-    if (*from <= rowTo && rowFrom <= *to)
-      check.refuse(
-          QStringLiteral("Podany okres pokrywa się z istniejącym limitem od %1 do %2.")
-              .arg(row.first.toString(QStringLiteral("yyyy-MM-dd")), row.last.toString(QStringLiteral("yyyy-MM-dd"))));
-  }
-  if (!check.ok()) return check.result(Done{});
-  store::insertLimit(*from, *to, *amount, limitTime);
-  return Done{};
+  // Looked for and stored in one transaction, so another copy of the program cannot store an
+  // overlapping limit in between.
+  for (const LimitRow& row : store::insertLimitUnlessOverlapping(*from, *to, *amount, limitTime))
+    check.refuse(
+        QStringLiteral("Podany okres pokrywa się z istniejącym limitem od %1 do %2.")
+            .arg(row.first.toString(QStringLiteral("yyyy-MM-dd")), row.last.toString(QStringLiteral("yyyy-MM-dd"))));
+  return check.result(Done{});
 }
 
 }  // namespace limits

@@ -1,10 +1,9 @@
 #include "sale/register/sales_register.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include "base/app_paths.h"
-#include "base/errors.h"
+#include "base/file_write.h"
 #include "base/money.h"
 #include "sale/documents/amount_words.h"
 #include "sale/limits/income_limits.h"
@@ -218,9 +217,7 @@ QString writeCsv(const Period& period) {
   const QString path = baseName(period) + QStringLiteral(".csv");
   QDir().mkpath(DocumentsDir());
   // Written aside and renamed into place, so a failed write leaves the earlier file as it was.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw AppError(QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(path, file.errorString()));
+  files::writeFile(path, bytes);
   return path;
 }
 

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
 
 #include "base/app_paths.h"
 #include "base/errors.h"
+#include "base/file_write.h"
 #include "base/memo_text.h"
 
 namespace {
@@ -35,9 +35,7 @@ void writeHtml(const QString& path, const QStringList& lines, bool bom) {
     bytes += line.toUtf8();
     bytes += "\r\n";
   }
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-    throw AppError(QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(path, file.errorString()));
+  files::writeFile(path, bytes);
 }
 
 }  // namespace
@@ -75,12 +73,7 @@ QString renderHtmlToPdf(const QString& base, const QStringList& html, bool bom) 
   const QFileInfo part(partPath);
   if (!part.isFile() || part.size() == 0)
     throw AppError(QStringLiteral("Nie udało się utworzyć pliku PDF \"%1\".").arg(pdfPath));
-  // rename(2) puts the new file in place of the old in one step.
-  std::error_code error;
-  std::filesystem::rename(QFile::encodeName(partPath).toStdString(), QFile::encodeName(pdfPath).toStdString(), error);
-  if (error)
-    throw AppError(QStringLiteral("Nie można zapisać pliku \"%1\": %2")
-                       .arg(pdfPath, QString::fromLocal8Bit(error.message().c_str())));
+  files::replaceFile(partPath, pdfPath);
   return pdfPath;
 }
 
