@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/dialogs.h"
 #include "store/sales_store.h"
 
 // What the pages of the sales frame share: the frame's list, reached through a small interface,
@@ -25,6 +26,8 @@ class SalesListAccess {
   virtual void showPage(QWidget* page) = 0;
 };
 
+inline const QString kMsgSelectSale = QStringLiteral("Zaznacz sprzedaż na liście.");
+
 // A page of the sales frame. A page that stores, changes or removes sales says so with
 // salesChanged(); the frame then reloads its list and the figures that follow from it.
 class SalePage : public QWidget {
@@ -36,5 +39,12 @@ class SalePage : public QWidget {
   void salesChanged();
 
  protected:
+  // The sale selected in the list, or nothing after asking the user to select one.
+  std::optional<store::SaleRecord> saleToWorkOn() const {
+    std::optional<store::SaleRecord> sale = list_.selectedSale();
+    if (!sale) dialogs::showMessage(kMsgSelectSale);
+    return sale;
+  }
+
   SalesListAccess& list_;
 };

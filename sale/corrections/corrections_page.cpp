@@ -25,11 +25,8 @@ CorrectionsPage::CorrectionsPage(SalesListAccess& list, QWidget* parent) : SaleP
 }
 
 void CorrectionsPage::deleteSale() {
-  const std::optional<store::SaleRecord> selected = list_.selectedSale();
-  if (!selected) {
-    dialogs::showMessage(kMsgSelectSale);
-    return;
-  }
+  const std::optional<store::SaleRecord> selected = saleToWorkOn();
+  if (!selected) return;
   const Result<store::StoredSale> sale = saleToChange(selected->id);
   if (!dialogs::showRefusals(sale.messages())) return;
   if (!dialogs::ask(QStringLiteral("Pytanie"), deleteSaleQuestion(*sale))) return;
@@ -38,11 +35,8 @@ void CorrectionsPage::deleteSale() {
 }
 
 void CorrectionsPage::correctSale() {
-  const std::optional<store::SaleRecord> selected = list_.selectedSale();
-  if (!selected) {
-    dialogs::showMessage(kMsgSelectSale);
-    return;
-  }
+  const std::optional<store::SaleRecord> selected = saleToWorkOn();
+  if (!selected) return;
   const Result<CorrectionStart> start = correctionStart(selected->id);
   if (!dialogs::showRefusals(start.messages())) return;
   CorrectionDialog dialog(*start, this);

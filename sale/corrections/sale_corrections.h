@@ -11,8 +11,6 @@
 // that is, by a correcting sale of the quantity taken back. Every change is written to the history
 // in the same transaction as the change itself.
 
-inline const QString kMsgSelectSale = QStringLiteral("Zaznacz sprzedaż na liście.");
-
 // "Usunąć sprzedaż nr 7 z dnia 2025-04-01?"
 QString deleteSaleQuestion(const store::StoredSale& sale);
 

@@ -117,11 +117,8 @@ void NewSalePage::setEditing(std::optional<qint64> saleId) {
 }
 
 void NewSalePage::editSale() {
-  const std::optional<store::SaleRecord> selected = list_.selectedSale();
-  if (!selected) {
-    dialogs::showMessage(kMsgSelectSale);
-    return;
-  }
+  const std::optional<store::SaleRecord> selected = saleToWorkOn();
+  if (!selected) return;
   const Result<store::StoredSale> sale = saleToChange(selected->id);
   if (!dialogs::showRefusals(sale.messages())) return;
   const store::NewSale& v = sale->values;
