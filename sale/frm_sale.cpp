@@ -7,8 +7,8 @@
 #include <QTreeView>
 
 #include "base/encodings.h"
-#include "base/money.h"
 #include "base/guard.h"
+#include "base/money.h"
 #include "controls/VYR.DarkMode.h"
 #include "controls/flat_button.h"
 #include "controls/frame_parts.h"
@@ -20,6 +20,7 @@
 #include "sale/documents/documents_list_page.h"
 #include "sale/documents/seller_page.h"
 #include "sale/import/import_page.h"
+#include "sale/limits/income_limits.h"
 #include "sale/limits/income_limits_page.h"
 #include "sale/limits/limits_page.h"
 #include "sale/recording/new_sale_page.h"
@@ -123,10 +124,8 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
                                                          documentsList_, register_, buyers_, import_})
     connect(page, &SalePage::salesChanged, this, guarded([this] { followSalesChange(); }));
   connect(buyers_, &BuyersPage::buyersChanged, this, guarded([this] { document_->refreshBuyerChoice(); }));
-  // The limit line is current whenever the entry page shows: a limit added meanwhile counts too.
-  connect(ui.Notebook1, &QStackedWidget::currentChanged, this, [this] {
-    if (ui.Notebook1->currentWidget() == newSale_) runGuarded([this] { refreshLimitLine(); });
-  });
+  // A limit added on its page counts at once in the entry page's line.
+  connect(limits_, &IncomeLimitsPage::limitsChanged, this, guarded([this] { refreshLimitLine(); }));
 
   connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
   connect(ui.BCButtonFocus6, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus6Click(); }));
@@ -162,10 +161,8 @@ void TFrame_Sale::InitFrame() {
   document_->resetDates();
   document_->fillBuyerChoice();
   search_->resetDateTo();
-  if (ui.Notebook1->currentIndex() == 1)
-    refreshLimitLine();
-  else
-    ui.Notebook1->setCurrentIndex(1);
+  refreshLimitLine();
+  ui.Notebook1->setCurrentIndex(1);
 }
 
 void TFrame_Sale::BCButtonFocus5Click() {
@@ -211,6 +208,7 @@ void TFrame_Sale::showPage(QWidget* page) {
 void TFrame_Sale::LoadSales() {
   UpdatesSuspended suspended(ui.ListView2);
   salesModel_->setSales(store::allSales());
+  listHoldsEverySale_ = true;
   noSalesFound_->hide();
 }
 
@@ -218,6 +216,7 @@ void TFrame_Sale::SearchSales(qint64 DateFrom, qint64 DateTo, qint64 AmountFrom,
                               QString Product) {
   UpdatesSuspended suspended(ui.ListView2);
   salesModel_->setSales(store::findSales({DateFrom, DateTo, AmountFrom, AmountTo, Nip, Product}));
+  listHoldsEverySale_ = false;
   noSalesFound_->setVisible(salesModel_->rowCount() == 0);
 }
 
@@ -248,5 +247,15 @@ void TFrame_Sale::followSalesChange() {
 }
 
 void TFrame_Sale::refreshLimitLine() {
-  showCurrentLimit(newSale_->limitStatus());
+  const QDate today = limits::today();
+  std::optional<limits::PeriodIncome> current = limits::currentLimitPeriod(today);
+  if (current) {
+    const qint64 from = enc::dateToSeconds(current->first);
+    const qint64 to = enc::dateToSeconds(current->last) + enc::kSecondsPerDay - 1;
+    // The list holding every sale just read has the income at hand; a second pass over the
+    // database would cost the opening of the module as much again.
+    current->income = listHoldsEverySale_ ? salesModel_->incomeBetween(from, to) : store::incomeBetween(from, to);
+  }
+  showCurrentLimit(newSale_->limitStatus(), current ? std::vector{*current} : std::vector<limits::PeriodIncome>{},
+                   today);
 }

@@ -101,6 +101,7 @@ class TFrame_Sale : public QWidget, public SalesListAccess {
   SalesModel* salesModel_ = nullptr;
   ListProxy* salesProxy_ = nullptr;  // what the list shows of it: sorted, filtered
   QLabel* noSalesFound_ = nullptr;   // in the list's place after a search that found nothing
+  bool listHoldsEverySale_ = false;  // loaded whole, not a search's result
 
   SearchPage* search_ = nullptr;
   NewSalePage* newSale_ = nullptr;

@@ -88,6 +88,13 @@ money::GroszSum SalesModel::totalGrosz() const {
   return sum;
 }
 
+money::GroszSum SalesModel::incomeBetween(qint64 dateFrom, qint64 dateTo) const {
+  money::GroszSum sum = 0;
+  for (size_t i = 0; i < sales_.size(); ++i)
+    if (sales_[i].date >= dateFrom && sales_[i].date <= dateTo) sum += sales_[i].totalGrosz;
+  return sum;
+}
+
 void SalesModel::setTicked(int row, bool checked) {
   if (checked_[static_cast<size_t>(row)] == checked) return;
   checked_[static_cast<size_t>(row)] = checked;

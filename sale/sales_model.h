@@ -25,6 +25,9 @@ class SalesModel : public QAbstractTableModel, public RowTextSource {
   QString cellText(int row, int column) const;
   // The sum of the listed sales' whole grosz, exact for any count.
   money::GroszSum totalGrosz() const;
+  // The sum of the whole grosz of the listed sales dated from dateFrom to dateTo (seconds, both
+  // included).
+  money::GroszSum incomeBetween(qint64 dateFrom, qint64 dateTo) const;
   // One row's whole grosz, as totalGrosz counts it.
   qint64 rowGrosz(int row) const { return sales_[static_cast<size_t>(row)].totalGrosz; }
   bool isTicked(int row) const { return checked_[static_cast<size_t>(row)]; }

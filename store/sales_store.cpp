@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "base/encodings.h"
-#include "base/money.h"
 #include "base/errors.h"
+#include "base/money.h"
 #include "store/db_store.h"
 
 namespace store {
@@ -270,6 +270,15 @@ std::map<qint64, money::GroszSum> incomeByDay() {
   return byDay;
 }
 
+money::GroszSum incomeBetween(qint64 dateFrom, qint64 dateTo) {
+  money::GroszSum sum = 0;
+  DirectStatement statement("SELECT Amount_Total FROM sale WHERE Date BETWEEN :DateFrom AND :DateTo");
+  statement.bindInt64(":DateFrom", dateFrom);
+  statement.bindInt64(":DateTo", dateTo);
+  while (statement.step()) sum += wholeGroszAt(statement, 0);
+  return sum;
+}
+
 void recordSales(const std::vector<NewSale>& sales) {
   WriteTransaction transaction;
   for (const NewSale& sale : sales) {
@@ -282,8 +291,7 @@ void recordSales(const std::vector<NewSale>& sales) {
 
 SaleCounts saleCountsBetween(qint64 dateFrom, qint64 dateTo) {
   SaleCounts counts;
-  DirectStatement statement(
-      "SELECT Date, Product, Amount_Total FROM sale WHERE Date BETWEEN :DateFrom AND :DateTo");
+  DirectStatement statement("SELECT Date, Product, Amount_Total FROM sale WHERE Date BETWEEN :DateFrom AND :DateTo");
   statement.bindInt64(":DateFrom", dateFrom);
   statement.bindInt64(":DateTo", dateTo);
   while (statement.step()) {

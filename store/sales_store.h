@@ -130,6 +130,8 @@ std::vector<SaleLogRow> saleLog();
 std::vector<RegisterSale> salesBetween(qint64 dateFrom, qint64 dateTo);
 // The sum of the sales' whole grosz per sale day, by the day's seconds; exact for any count.
 std::map<qint64, money::GroszSum> incomeByDay();
+// The sum of the whole grosz of the sales dated from dateFrom to dateTo (seconds, both included).
+money::GroszSum incomeBetween(qint64 dateFrom, qint64 dateTo);
 
 // Stores every sale as recordSale does, all or none, in one transaction.
 void recordSales(const std::vector<NewSale>& sales);

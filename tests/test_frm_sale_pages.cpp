@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -124,4 +125,30 @@ TEST_F(SalePagesTest, TheLimitLineAndTheSumFollowEveryChangeOfTheSales) {
   recorder_.messages.clear();
   EXPECT_EQ(frame_->sales()->rowCount(), 3);
   ExpectFiguresFollow("Import", "35,00", 1);
+}
+
+// A limit added while the list shows a search's result counts every sale of the period, not only
+// the listed ones.
+TEST_F(SalePagesTest, ALimitAddedOverASearchCountsEverySaleOfItsPeriod) {
+  limits::setClock([] { return QDate(2027, 2, 1); });
+  store::recordSale({enc::dateToSeconds(QDate(2027, 1, 15)), 9000, 1000, 0, 0, "Rower", "Sztuka"});
+  frame_->InitFrame();
+  EXPECT_EQ(LimitLine(), Spaced(limits::noLimitText(QDate(2027, 2, 1))));
+
+  Click("BCButtonFocus6");
+  W<QLineEdit>("Edit_SearchName")->setText("nic takiego");
+  Click("Button2");
+  EXPECT_EQ(frame_->sales()->rowCount(), 0);
+
+  Click("BCButtonFocus9");
+  W<DatePicker>("Dt_LimitFrom")->setSelectedDate(QDate(2027, 1, 1));
+  W<DatePicker>("Dt_LimitTo")->setSelectedDate(QDate(2027, 12, 31));
+  W<FloatSpinEdit>("FSE_LimitAmount")->setScaled(100000);
+  auto* period = W<QComboBox>("ComboBox_LimitTime");
+  period->setCurrentIndex(period->findText(QString::fromUtf8("Kwartał")));
+  Click("Button_AddLimit");
+  EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
+  Click("BCButtonFocus5");
+  EXPECT_EQ(LimitLine(), "Bieżący kwartał: 90,00 zł z 1 000,00 zł (9 %)");
+  EXPECT_EQ(frame_->sales()->rowCount(), 0);
 }

@@ -5,6 +5,7 @@
 #include "base/money.h"
 #include "fixtures.h"
 #include "sale/limits/income_limits.h"
+#include "store/limits_store.h"
 
 namespace {
 class IncomeLimitsTest : public DataFolderTest {
@@ -166,4 +167,40 @@ TEST_F(IncomeLimitsTest, RefusedLimitsStoreNothing) {
     EXPECT_TRUE(messages.join('\n').contains(QString::fromUtf8(c.message))) << messages.join('\n').toStdString();
   }
   EXPECT_EQ(LimitRows(), 4);
+}
+
+// The entry page reads only the current period; it must say what the whole reading says of it, at
+// the edges of months, quarters and limit rows, for a limit row that begins or ends inside a
+// period, and where no limit covers the day.
+TEST_F(IncomeLimitsTest, TheCurrentPeriodReadAloneAgreesWithEveryPeriodRead) {
+  // A quarterly row that begins and ends inside quarters, beside the first start's rows.
+  store::insertLimit(enc::dateToSeconds(QDate(2027, 2, 10)), enc::dateToSeconds(QDate(2027, 11, 20)) + 86399, 500000,
+                     3);
+  for (const QDate& day : {QDate(2024, 1, 1), QDate(2024, 6, 30), QDate(2024, 12, 31), QDate(2026, 1, 1),
+                           QDate(2026, 5, 1), QDate(2027, 2, 10), QDate(2027, 3, 31), QDate(2027, 11, 20)})
+    Sale(day, 12345.6);
+  Sale(QDate(2026, 3, 31), 100);
+  Sale(QDate(2026, 4, 1), 7);
+  Sale(QDate(2027, 2, 9), 999);  // before the row begins: no period counts it
+
+  for (const QDate& today :
+       {QDate(2024, 1, 1), QDate(2024, 6, 30), QDate(2024, 7, 1), QDate(2025, 12, 31), QDate(2026, 3, 31),
+        QDate(2026, 4, 1), QDate(2026, 12, 31), QDate(2027, 1, 5), QDate(2027, 2, 10), QDate(2027, 3, 31),
+        QDate(2027, 10, 1), QDate(2027, 11, 20), QDate(2027, 11, 21), QDate(2023, 12, 31)}) {
+    SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
+    const std::optional<limits::PeriodIncome> all = limits::currentPeriod(limits::incomeByPeriod(today), today);
+    const std::optional<limits::PeriodIncome> alone = limits::currentPeriodIncome(today);
+    ASSERT_EQ(all.has_value(), alone.has_value());
+    if (!all) continue;
+    EXPECT_EQ(alone->first, all->first);
+    EXPECT_EQ(alone->last, all->last);
+    EXPECT_EQ(alone->limit, all->limit);
+    EXPECT_EQ(alone->limitTime, all->limitTime);
+    EXPECT_EQ(alone->income, all->income);
+  }
+  // The clipped quarter of 2027 counts only its own days.
+  const std::optional<limits::PeriodIncome> q1 = limits::currentPeriodIncome(QDate(2027, 3, 1));
+  ASSERT_TRUE(q1);
+  EXPECT_EQ(q1->first, QDate(2027, 2, 10));
+  EXPECT_EQ(q1->income, 12345 + 12345);
 }

@@ -95,6 +95,33 @@ std::optional<PeriodIncome> currentPeriod(const std::vector<PeriodIncome>& perio
   return std::nullopt;
 }
 
+std::optional<PeriodIncome> currentLimitPeriod(const QDate& today) {
+  // The period of each limit row that holds today, as incomeByPeriod cuts it; of several, the one
+  // that begins last, as currentPeriod picks it.
+  std::optional<PeriodIncome> current;
+  for (const LimitRow& row : store::allLimits()) {
+    if (row.limitTime != 1 && row.limitTime != 3) continue;
+    if (!row.first.isValid() || !row.last.isValid() || row.last < row.first) continue;
+    if (today < row.first || row.last < today) continue;
+    const QDate start = periodStart(today, row.limitTime);
+    PeriodIncome p;
+    p.first = std::max(start, row.first);
+    p.last = std::min(start.addMonths(row.limitTime).addDays(-1), row.last);
+    p.limitTime = row.limitTime;
+    p.limit = row.amount;
+    if (!current || current->first <= p.first) current = p;
+  }
+  return current;
+}
+
+std::optional<PeriodIncome> currentPeriodIncome(const QDate& today) {
+  std::optional<PeriodIncome> current = currentLimitPeriod(today);
+  if (current)
+    current->income = store::incomeBetween(enc::dateToSeconds(current->first),
+                                           enc::dateToSeconds(current->last) + enc::kSecondsPerDay - 1);
+  return current;
+}
+
 QString currentPeriodText(const PeriodIncome& period) {
   const QString name = period.limitTime == 3 ? QStringLiteral("Bieżący kwartał") : QStringLiteral("Bieżący miesiąc");
   return name + QStringLiteral(": ") + incomeOfLimit(period);

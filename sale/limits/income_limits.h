@@ -26,7 +26,7 @@ struct PeriodIncome {
   QDate last;
   int limitTime = 0;
   money::GroszSum income = 0;  // the sales' whole grosz
-  qint64 limit = 0;          // grosz
+  qint64 limit = 0;            // grosz
   double share() const { return limit > 0 ? static_cast<double>(income) / static_cast<double>(limit) : 0.0; }
   Level state() const;
   QString label() const;  // "2026 Q1", "2025-03"
@@ -42,6 +42,10 @@ std::vector<PeriodIncome> incomeByPeriod(const QDate& today);
 
 // The period today falls in, or nothing when no limit row covers today.
 std::optional<PeriodIncome> currentPeriod(const std::vector<PeriodIncome>& periods, const QDate& today);
+// The same period found from the limits alone, its income left at 0 for the caller to add up.
+std::optional<PeriodIncome> currentLimitPeriod(const QDate& today);
+// The same period with its income, read from the sales of its own days only.
+std::optional<PeriodIncome> currentPeriodIncome(const QDate& today);
 
 // "Bieżący kwartał: 7 512,40 zł z 10 813,50 zł (69 %)".
 QString currentPeriodText(const PeriodIncome& period);

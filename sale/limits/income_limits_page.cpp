@@ -37,6 +37,7 @@ IncomeLimitsPage::IncomeLimitsPage(SalesListAccess& list, QWidget* parent) : Sal
   splitter->addWidget(ui.ListView3);
   limitsPanel_ = new LimitsPage(limitsModel_, splitter);
   splitter->addWidget(limitsPanel_);
+  connect(limitsPanel_, &LimitsPage::limitsChanged, this, &IncomeLimitsPage::limitsChanged);
   // The list keeps the room its four columns need; the chart takes what the frame grows by.
   int listWidth = ui.ListView3->header()->fontMetrics().horizontalAdvance(QStringLiteral("Limit w czasie")) + dp(24);
   for (int c = 0; c < 3; ++c) listWidth += ui.ListView3->columnWidth(c);

@@ -16,6 +16,11 @@ class IncomeLimitsPage : public SalePage {
   // Refills the list of limits and the income beside it.
   void loadLimits();
 
+ signals:
+  // A limit was stored.
+  void limitsChanged();
+
+ public:
   struct Ui {
     QTreeView* ListView3 = nullptr;
   } ui;

@@ -135,7 +135,8 @@ void showCurrentLimit(QLabel* label, const std::vector<limits::PeriodIncome>& pe
 
 void showCurrentLimit(QLabel* label) {
   const QDate today = limits::today();
-  showCurrentLimit(label, limits::incomeByPeriod(today), today);
+  const std::optional<limits::PeriodIncome> current = limits::currentPeriodIncome(today);
+  showCurrentLimit(label, current ? std::vector{*current} : std::vector<limits::PeriodIncome>{}, today);
 }
 
 LimitsPage::LimitsPage(QStandardItemModel* limitsList, QWidget* parent) : QWidget(parent), limitsList_(limitsList) {
@@ -265,6 +266,7 @@ void LimitsPage::addLimit() {
   placeConfirmation();
   limitAmount_->setValue(0);
   showIncome();
+  emit limitsChanged();
 }
 
 // The range after the last limit, a calendar year long, in the period of that limit.

@@ -45,6 +45,10 @@ class LimitsPage : public QWidget {
   // How many of the most recent periods the chart shows: as many as its width holds.
   int chartedPeriods() const { return charted_; }
 
+ signals:
+  // A limit was stored.
+  void limitsChanged();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
