@@ -109,7 +109,8 @@ QString NumberWord(int32_t N) {
 
 QString AmountInWords(double Amount) {
   // Beyond any sum of grosz the figures stand, as they do for a sum beyond the words.
-  if (!std::isfinite(Amount) || std::fabs(Amount) >= 1e36) return QString::number(Amount, 'f', 2) + " PLN";
+  if (!std::isfinite(Amount) || std::fabs(Amount) >= 1e36)
+    return QString::number(Amount, 'f', 2).replace(u'.', u',') + " PLN";
   return amountInWords(static_cast<money::GroszSum>(std::round(Amount * 100.0)));
 }
 
