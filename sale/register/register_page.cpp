@@ -14,11 +14,11 @@
 #include "controls/VYR.DarkMode.h"
 #include "controls/frame_parts.h"
 #include "controls/scaling.h"
+#include "sale/page_layout.h"
+
+using namespace pagelayout;
 
 namespace {
-constexpr int kFieldHeight = 38;
-constexpr int kButtonHeight = 40;
-
 QLabel* addCaption(QWidget* page, const QString& text, int x, int y) {
   QLabel* label = makeWhiteLabel(text, page);
   label->move(dp(x), dp(y));
@@ -28,17 +28,7 @@ QLabel* addCaption(QWidget* page, const QString& text, int x, int y) {
 
 template <typename W>
 W* addField(W* field, const char* name, int x, int y, int width) {
-  field->setObjectName(QString::fromLatin1(name));
-  field->setGeometry(dp(x), dp(y), dp(width), dp(kFieldHeight));
-  setDarkField(field);
-  return field;
-}
-
-QPushButton* addButton(QWidget* page, const char* name, const QString& caption, int x, int y, int width) {
-  auto* button = new QPushButton(caption, page);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(dp(x), dp(y), dp(width), dp(kButtonHeight));
-  return button;
+  return darkField(place(field, name, x, y, width));
 }
 }  // namespace
 
