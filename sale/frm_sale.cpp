@@ -186,6 +186,7 @@ void TFrame_Sale::BCButtonFocus7Click() {
 }
 
 void TFrame_Sale::BCButtonFocus8Click() {
+  document_->opened();
   ui.Notebook1->setCurrentIndex(2);
 }
 

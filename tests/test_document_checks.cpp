@@ -33,36 +33,61 @@ TEST(DocumentChecks, EachCheckAndTheirOrder) {
   };
   const Case cases[] = {
       {"nothing ticked, empty memo", {}, {}, {kMsgNoneTicked, kMsgNoBuyer}},
-      {"sale one day after the document", {Row(1, "2025-04-03", 0, 0)}, kBuyer, {kMsgSaleAfterDocument}},
+      {"sale one day after the document",
+       {Row(1, "2025-04-03", 0, 0)},
+       kBuyer,
+       {kMsgSaleAfterDocument, "Sprzedaż nr 1: data późniejsza niż data dokumentu."}},
       {"sale on the document's day", {Row(1, "2025-04-02", 0, 0)}, kBuyer, {}},
       {"a day stored past its midnight is still that day",
-       {Row(2, "2025-04-02", 0, 0), {[] {
-                                        store::SaleRecord s;
-                                        s.id = 1;
-                                        s.date = enc::dateToSeconds(QDate(2025, 4, 2)) + 3600;
-                                        return s;
-                                      }(),
-                                      false}},
+       {Row(2, "2025-04-02", 0, 0),
+        {[] {
+           store::SaleRecord s;
+           s.id = 1;
+           s.date = enc::dateToSeconds(QDate(2025, 4, 2)) + 3600;
+           return s;
+         }(),
+         false}},
        kBuyer,
        {}},
-      {"sale already assigned", {Row(1, "2025-04-01", 0, 7)}, kBuyer, {kMsgAlreadyAssigned}},
-      {"a correction", {Row(1, "2025-04-01", 0, 0, true)}, kBuyer, {kMsgCorrectionOnDocument}},
+      {"sale already assigned",
+       {Row(1, "2025-04-01", 0, 7)},
+       kBuyer,
+       {kMsgAlreadyAssigned, "Sprzedaż nr 1: ma już dokument sprzedaży."}},
+      {"a correction",
+       {Row(1, "2025-04-01", 0, 0, true)},
+       kBuyer,
+       {kMsgCorrectionOnDocument, "Sprzedaż nr 1: korekty nie można przypisać do dokumentu."}},
       {"dates A, A, B",
        {Row(3, "2025-04-01", 0, 0), Row(2, "2025-04-01", 0, 0), Row(1, "2025-03-31", 0, 0)},
        kBuyer,
-       {kMsgDatesDiffer}},
-      {"one NIP, one without", {Row(2, "2025-04-01", 5260250274, 0), Row(1, "2025-04-01", 0, 0)}, kBuyer,
-       {kMsgNipsDiffer}},
+       {kMsgDatesDiffer, "Sprzedaż nr 1: data inna niż w sprzedaży nr 3."}},
+      {"dates A, B, A: the sentence names only the one unlike the first",
+       {Row(3, "2025-04-01", 0, 0), Row(2, "2025-03-31", 0, 0), Row(1, "2025-04-01", 0, 0)},
+       kBuyer,
+       {kMsgDatesDiffer, kMsgDatesDiffer, "Sprzedaż nr 2: data inna niż w sprzedaży nr 3."}},
+      {"three sales after the document",
+       {Row(12, "2025-04-03", 0, 0), Row(14, "2025-04-03", 0, 0), Row(16, "2025-04-03", 0, 0)},
+       kBuyer,
+       {kMsgSaleAfterDocument, kMsgSaleAfterDocument, kMsgSaleAfterDocument,
+        "Sprzedaż nr 12, 14 i 16: data późniejsza niż data dokumentu."}},
+      {"one NIP, one without",
+       {Row(2, "2025-04-01", 5260250274, 0), Row(1, "2025-04-01", 0, 0)},
+       kBuyer,
+       {kMsgNipsDiffer, "Sprzedaż nr 1: NIP inny niż w sprzedaży nr 2."}},
       {"first memo line empty", {Row(1, "2025-04-01", 0, 0)}, {"", "Jan Kowalski"}, {kMsgNoBuyer}},
       {"every failure of a row, in order, then the memo",
        {Row(2, "2025-04-01", 123, 0), Row(1, "2025-04-03", 0, 4, true)},
        {},
        {kMsgSaleAfterDocument, kMsgAlreadyAssigned, kMsgCorrectionOnDocument, kMsgDatesDiffer, kMsgNipsDiffer,
-        kMsgNoBuyer}},
+        kMsgNoBuyer,
+        "Sprzedaż nr 1: data późniejsza niż data dokumentu. Sprzedaż nr 1: ma już dokument sprzedaży. Sprzedaż nr 1: "
+        "korekty nie można przypisać do dokumentu. Sprzedaż nr 1: data inna niż w sprzedaży nr 2. Sprzedaż nr 1: NIP "
+        "inny niż w sprzedaży nr 2."}},
       {"one message per failing row",
        {Row(2, "2025-04-05", 0, 1), Row(1, "2025-04-05", 0, 1)},
        kBuyer,
-       {kMsgSaleAfterDocument, kMsgAlreadyAssigned, kMsgSaleAfterDocument, kMsgAlreadyAssigned}},
+       {kMsgSaleAfterDocument, kMsgAlreadyAssigned, kMsgSaleAfterDocument, kMsgAlreadyAssigned,
+        "Sprzedaż nr 2 i 1: data późniejsza niż data dokumentu. Sprzedaż nr 2 i 1: ma już dokument sprzedaży."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,8 +107,7 @@ TEST(DocumentChecks, PassingChoiceGivesBuyerTextAndTickedIds) {
 }
 
 TEST(DocumentChecks, EmptiedDatePickerIsRefusedNotGuessed) {
-  const Result<DocumentToAssign> result =
-      checkSaleDocument({Row(1, "2025-04-01", 0, 0)}, std::nullopt, kBuyer);
+  const Result<DocumentToAssign> result = checkSaleDocument({Row(1, "2025-04-01", 0, 0)}, std::nullopt, kBuyer);
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.messages(), QStringList{kMsgNoDocumentDate});
   EXPECT_FALSE(checkSaleDocument({Row(1, "2025-04-01", 0, 0)}, QDate(), kBuyer).ok());

@@ -254,3 +254,10 @@ TEST_F(SaleBuyersTest, TheSellersAccountIsCheckedBeforeItIsStored) {
   Click("Button3");
   EXPECT_EQ(ReadSetting("Bank_Account"), "");
 }
+
+TEST_F(SaleBuyersTest, ChoosingANewBuyerEmptiesTheBuyersField) {
+  ChooseBuyer("Bolek");
+  EXPECT_FALSE(Memo().isEmpty());
+  ChooseBuyer("— nowy nabywca —");
+  EXPECT_EQ(Memo(), "");
+}

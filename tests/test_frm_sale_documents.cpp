@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressDialog>
@@ -16,10 +17,11 @@
 #include "base/desktop.h"
 #include "base/dialogs.h"
 #include "base/encodings.h"
+#include "controls/confirmation_label.h"
 #include "controls/date_picker.h"
 #include "gui_fixtures.h"
-#include "sale/frm_sale.h"
 #include "sale/documents/document_page.h"
+#include "sale/frm_sale.h"
 #include "sale/recording/new_sale_page.h"
 #include "sale/sales_model.h"
 #include "store/documents_store.h"
@@ -39,7 +41,8 @@ class SaleDocumentFrameTest : public DialogsTest {
     frame_->resize(1154, 752);
     frame_->show();
     for (const char* product : {"Kawa", "Herbata", "Śruby <M8>"})
-      frame_->newSalePage()->InsertSale(enc::dateToSeconds(QDate(2025, 4, 1)), 1250, 2000, 0, 0, QString::fromUtf8(product), "Sztuka");
+      frame_->newSalePage()->InsertSale(enc::dateToSeconds(QDate(2025, 4, 1)), 1250, 2000, 0, 0,
+                                        QString::fromUtf8(product), "Sztuka");
     frame_->InitFrame();
   }
   void TearDown() override {
@@ -184,4 +187,36 @@ TEST_F(SaleDocumentFrameTest, ADoubleClickAssignsAndRendersOnce) {
   pdfConverterProgram = saved;
   EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
   EXPECT_EQ(opened_.size(), 1);
+}
+
+// "Przypisz do transakcji" says what it issued, in the page; the next opening of the page starts a
+// new document today, while a date chosen and left without issuing stays.
+TEST_F(SaleDocumentFrameTest, IssuingSaysSoAndTheNextDocumentStartsToday) {
+  auto* issued = frame_->findChild<ConfirmationLabel*>("Lbl_DocumentIssued");
+  auto* date = frame_->findChild<DatePicker*>("Dt_Doc");
+  ASSERT_TRUE(issued && date);
+  frame_->BCButtonFocus8Click();
+  date->setSelectedDate(QDate(2025, 4, 3));
+  frame_->BCButtonFocus5Click();
+  frame_->BCButtonFocus8Click();
+  EXPECT_EQ(date->selectedDate(), QDate(2025, 4, 3));
+
+  Tick("1");
+  Assign("Firma Sp. z o.o.");
+  EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
+  EXPECT_TRUE(issued->isVisible());
+  EXPECT_EQ(issued->text(), "Wystawiono rachunek 1/2025.");
+  EXPECT_EQ(Model()->cellText(RowOf("1"), SalesModel::ColDoc), "1");
+  EXPECT_EQ(date->selectedDate(), QDate(2025, 4, 2));  // still the issued one's, until the page opens again
+  frame_->BCButtonFocus5Click();
+  frame_->BCButtonFocus8Click();
+  EXPECT_EQ(date->selectedDate(), QDate::currentDate());
+
+  // A refusal confirms nothing.
+  issued->dismiss();
+  Tick("1");
+  Assign("Firma Sp. z o.o.");
+  EXPECT_FALSE(recorder_.messages.isEmpty());
+  EXPECT_FALSE(issued->isVisible());
+  EXPECT_EQ(issued->text(), "");
 }

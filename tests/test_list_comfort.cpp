@@ -149,7 +149,9 @@ TEST_F(ListComfortTest, TheDocumentChecksWalkTheLoadedOrderWhateverIsShown) {
   W<QPlainTextEdit>("Memo1")->setPlainText("Bolek");
   W<DatePicker>("Dt_Doc")->setSelectedDate(QDate(2025, 12, 31));
   Click("Button4");
-  EXPECT_EQ(recorder_.messages, QStringList({"Niezgodne daty", "Niezgodne numery NIP"}));
+  EXPECT_EQ(recorder_.messages,
+            QStringList({"Niezgodne daty", "Niezgodne numery NIP",
+                         "Sprzedaż nr 3: data inna niż w sprzedaży nr 4. Sprzedaż nr 3: NIP inny niż w sprzedaży nr 4."}));
 }
 
 // The filter reads a row's texts in one go; they must be exactly what the cells show.

@@ -127,7 +127,9 @@ TEST_F(SaleCorrectionsTest, ACorrectionTakesBackPartOfASaleOnADocument) {
   for (size_t i = 0; i < all.size(); ++i)
     if (all[i].id == *correction) rows.push_back({all[i], !store::correctionsAmong({*correction}).empty()});
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(checkSaleDocument(rows, QDate(2025, 4, 6), {"Firma"}).messages(), QStringList{kMsgCorrectionOnDocument});
+  EXPECT_EQ(checkSaleDocument(rows, QDate(2025, 4, 6), {"Firma"}).messages(),
+            (QStringList{kMsgCorrectionOnDocument,
+                         QStringLiteral("Sprzedaż nr %1: korekty nie można przypisać do dokumentu.").arg(*correction)}));
   EXPECT_EQ(assignSaleDocument({"Firma\r\n", {*correction}}, QDate(2025, 4, 6)).messages(),
             QStringList{kMsgCorrectionOnDocument});
   EXPECT_EQ(editSale(*correction, Kawa()).messages(),

@@ -38,8 +38,9 @@ inline const QString kAssignCaption = QStringLiteral("Pytanie");
 inline const QString kAssignQuestion = QStringLiteral("Sprawdź poprawność danych. Czy chcesz kontynować?");
 
 // Runs every check over the ticked sales in list order; refused with one message per failing check
-// and sale, in the order they fail. An emptied date picker (no date) fails with its own message
-// instead of being compared.
+// and sale, in the order they fail, then one last message naming every sale at fault ("Sprzedaż nr
+// 12 i 14: data późniejsza niż data dokumentu."). An emptied date picker (no date) fails with its
+// own message instead of being compared.
 Result<DocumentToAssign> checkSaleDocument(const std::vector<TickedSale>& ticked,
                                            const std::optional<QDate>& documentDate, const QStringList& memoLines);
 

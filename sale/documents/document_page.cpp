@@ -15,6 +15,7 @@
 #include "base/memo_text.h"
 #include "controls/VYR.CheckBox.h"
 #include "controls/VYR.DarkMode.h"
+#include "controls/confirmation_label.h"
 #include "controls/date_picker.h"
 #include "sale/documents/document_checks.h"
 #include "sale/documents/document_terms.h"
@@ -60,6 +61,8 @@ DocumentPage::DocumentPage(SalesListAccess& list, QWidget* parent) : SalePage(li
   duplicateButton_->setObjectName(QStringLiteral("Button_Duplicate"));
   duplicateButton_->setGeometry(ui.Button5->geometry().right() + dp(12), ui.Button5->y(), dp(160),
                                 ui.Button5->height());
+  issued_ = new ConfirmationLabel(QStringLiteral("Lbl_DocumentIssued"), this);
+  issued_->setGeometry(dp(760), dp(134), dp(380), dp(36));
   buildBuyerControls();
 
   connectStoringButton(ui.Button4, this, [this] { Button4Click(); });
@@ -124,6 +127,12 @@ void DocumentPage::buildBuyerControls() {
   });
 }
 
+void DocumentPage::opened() {
+  if (!issuedSinceOpened_) return;
+  issuedSinceOpened_ = false;
+  resetDates();
+}
+
 void DocumentPage::resetDates() {
   const QDate today = QDate::currentDate();
   ui.Dt_Doc->setSelectedDate(today);
@@ -170,7 +179,14 @@ void DocumentPage::Button4Click() {
   document.terms = *terms;
   // Refused when another copy of the program gave a sale a document meanwhile: the list then
   // shows what is stored now.
-  dialogs::showRefusals(assignSaleDocument(document, *documentDate).messages());
+  const Result<int> issued = assignSaleDocument(document, *documentDate);
+  if (dialogs::showRefusals(issued.messages())) {
+    issued_->confirm(QStringLiteral("Wystawiono %1 %2/%3.")
+                         .arg(invoiceChosen() ? QStringLiteral("fakturę") : QStringLiteral("rachunek"))
+                         .arg(*issued)
+                         .arg(documentDate->year()));
+    issuedSinceOpened_ = true;
+  }
   emit salesChanged();
 }
 
@@ -215,6 +231,8 @@ void DocumentPage::refreshBuyerChoice() {
 }
 
 void DocumentPage::chooseBuyer(int index) {
+  // "— nowy nabywca —": the fields are left for a new buyer.
+  if (index == 0) ui.Memo1->clear();
   if (index <= 0 || index > static_cast<int>(buyers_.size())) return;
   const store::Buyer& buyer = buyers_[static_cast<size_t>(index - 1)];
   const QSignalBlocker blocker(ui.Memo1);

@@ -9,6 +9,7 @@
 #include "store/buyers_store.h"
 #include "store/documents_store.h"
 
+class ConfirmationLabel;
 class DatePicker;
 class QLabel;
 class QPlainTextEdit;
@@ -39,6 +40,8 @@ class DocumentPage : public SalePage {
   void refreshBuyerChoice();
   // Today as the document's date, the transfer's due date after it.
   void resetDates();
+  // The page is opened from the toolbar: after a document was issued, a new one starts today.
+  void opened();
   // Whether documents are shown as invoices ("Faktura").
   bool invoiceChosen() const;
 
@@ -60,6 +63,8 @@ class DocumentPage : public SalePage {
   void buildBuyerControls();
 
   QPushButton* duplicateButton_ = nullptr;
+  ConfirmationLabel* issued_ = nullptr;  // says which document "Przypisz do transakcji" issued
+  bool issuedSinceOpened_ = false;
   TComboBox* buyerChoice_ = nullptr;  // "— nowy nabywca —", then the saved buyers by name
   QPushButton* saveBuyerButton_ = nullptr;
   TComboBox* paymentMethod_ = nullptr;

@@ -6,8 +6,8 @@
 
 #include "base/desktop.h"
 #include "base/encodings.h"
-#include "base/money.h"
 #include "base/guard.h"
+#include "base/money.h"
 #include "controls/list_tools.h"
 #include "sale/documents/sale_document.h"
 #include "sale/page_layout.h"
@@ -39,7 +39,8 @@ void DocumentsListPage::showDocuments() {
   for (const store::DocumentSummary& d : documents_) {
     documentsModel_->appendRow({listItem(QStringLiteral("%1/%2").arg(d.id).arg(enc::secondsToDate(d.date).year())),
                                 listItem(enc::secondsToDateText(d.date)), listItem(firstLine(d.buyer)),
-                                listItem(QString::number(d.sales)), listItem(money::fixedText(d.totalGrosz, money::kGroszDecimals))});
+                                listItem(QString::number(d.sales)),
+                                listItem(money::fixedText(d.totalGrosz, money::kGroszDecimals))});
   }
 }
 

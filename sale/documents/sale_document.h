@@ -17,7 +17,7 @@
 inline const QString kMsgSelectDocumentSale = QStringLiteral("Zaznacz conajmniej 1 transakcję z przypisaną fakturą");
 
 struct DetailRows {
-  QString rows;                  // one <tr> per sale, nothing between them
+  QString rows;                    // one <tr> per sale, nothing between them
   money::GroszSum totalGrosz = 0;  // the sum of the rows' whole grosz, as each row prints it
 };
 
