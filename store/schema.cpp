@@ -118,6 +118,13 @@ const std::vector<UpgradeStep>& upgradeSteps() {
            R"(INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('Bank_Account', ''))",
        },
        {"buyer", "sale_document_terms"}},
+      {4,
+       {
+           // The correcting document of a correction of a sale on a document: its own number series
+           // each year, the reason, and the line before and after, kept as issued.
+           R"(CREATE TABLE "sale_correction_document"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Number" Integer NOT NULL, "Year" Integer NOT NULL, "Date" Integer NOT NULL, "Doc_ID" Integer NOT NULL, "Sale_ID" Integer NOT NULL, "Correction_ID" Integer NOT NULL UNIQUE, "Reason" Text NOT NULL, "Sale_Date" Integer NOT NULL, "Product" Text NOT NULL, "Unit" Text NOT NULL, "Amount" Integer NOT NULL, "Quantity_Before" Integer NOT NULL, "Quantity_After" Integer NOT NULL, "Value_Before" Integer NOT NULL, "Difference" Integer NOT NULL, "Seller" Text NOT NULL, "City" Text NOT NULL, UNIQUE ("Year", "Number"));)",
+       },
+       {"sale_correction_document"}},
   };
   return steps;
 }

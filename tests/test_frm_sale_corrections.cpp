@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -16,8 +17,8 @@
 #include "controls/date_picker.h"
 #include "controls/float_spin_edit.h"
 #include "gui_fixtures.h"
-#include "sale/frm_sale.h"
 #include "sale/documents/document_page.h"
+#include "sale/frm_sale.h"
 #include "sale/recording/new_sale_page.h"
 #include "sale/sales_model.h"
 #include "store/sales_store.h"
@@ -143,6 +144,7 @@ TEST_F(SaleCorrectionFrameTest, ASaleOnADocumentIsCorrectedNotChanged) {
     EXPECT_EQ(date->selectedDate(), QDate::currentDate());
     quantity->setValue(0.5);
     date->setSelectedDate(QDate(2025, 4, 10));
+    dialog->findChild<QLineEdit*>("Edit_CorrectionReason")->setText("zwrot towaru");
     return int(QDialog::Accepted);
   };
   recorder_.messages.clear();
@@ -185,4 +187,52 @@ TEST_F(SaleCorrectionFrameTest, DocumentsAreListedAndReissuedAsDuplicates) {
   QFile duplicate(opened_[1].toLocalFile());
   ASSERT_TRUE(duplicate.open(QIODevice::ReadOnly));
   EXPECT_TRUE(duplicate.readAll().contains("DUPLIKAT"));
+}
+
+// "Korekta" of a sale on a bill gives the buyer a correcting document, at hand on the page the
+// correction shows and under its bill in "Dokumenty", whose total follows the correction.
+TEST_F(SaleCorrectionFrameTest, ACorrectionOnABillGivesACorrectingDocument) {
+  Assign("1");
+  EXPECT_FALSE(W<QWidget>("Button_CorrectionDocument")->isVisible());
+  recorder_.onDialog = [](QDialog* dialog) {
+    dialog->findChild<FloatSpinEdit*>("FSE_CorrectionQuantity")->setScaled(1000);
+    dialog->findChild<DatePicker*>("Dt_CorrectionDate")->setSelectedDate(QDate(2025, 4, 10));
+    dialog->findChild<QLineEdit*>("Edit_CorrectionReason")->setText("zwrot jednej sztuki");
+    return int(QDialog::Accepted);
+  };
+  Select("1");
+  Click("Button_CorrectSale");
+  EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
+  EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentWidget(), W<QWidget>("Page_History"));
+  EXPECT_EQ(W<QLabel>("Lbl_CorrectionRecorded")->text(),
+            "Zapisano korektę sprzedaży nr 1: Rachunek korygujący nr K/1/2025 do rachunku 1/2025 z dnia 2025-04-02.");
+  ASSERT_TRUE(W<QWidget>("Button_CorrectionDocument")->isVisible());
+  Click("Button_CorrectionDocument");
+  ASSERT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
+  ASSERT_EQ(opened_.size(), 1);
+  EXPECT_EQ(QFileInfo(opened_[0].toLocalFile()).fileName(), "rk_1_2025.pdf");
+  // The converter here copies the HTML: the document's own text is in it.
+  QFile made(opened_[0].toLocalFile());
+  ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(made.readAll());
+  EXPECT_TRUE(html.contains("zwrot jednej sztuki"));
+  EXPECT_TRUE(html.contains("-12,50 PLN"));
+
+  Click("Button_Documents");
+  auto* list = W<QTreeView>("ListDocuments");
+  const QAbstractItemModel* model = list->model();
+  ASSERT_EQ(model->rowCount(), 1);
+  EXPECT_EQ(model->index(0, 0).data().toString(), "1/2025");
+  EXPECT_EQ(model->index(0, 4).data().toString(), "12,50");  // 25,00 less the correction
+  const QModelIndex original = model->index(0, 0);
+  ASSERT_EQ(model->rowCount(original), 1);
+  EXPECT_EQ(model->index(0, 0, original).data().toString(), "K/1/2025");
+  EXPECT_EQ(model->index(0, 4, original).data().toString(), "-12,50");
+  EXPECT_TRUE(list->isExpanded(original));
+  emit list->doubleClicked(model->index(0, 1, original));
+  ASSERT_EQ(opened_.size(), 2);
+  EXPECT_EQ(QFileInfo(opened_[1].toLocalFile()).fileName(), "rk_1_2025.pdf");
+  emit list->doubleClicked(model->index(0, 2));
+  ASSERT_EQ(opened_.size(), 3);
+  EXPECT_EQ(QFileInfo(opened_[2].toLocalFile()).fileName(), "r_1_2025.pdf");
 }

@@ -105,6 +105,7 @@ TEST_F(SalePagesTest, TheLimitLineAndTheSumFollowEveryChangeOfTheSales) {
   recorder_.onDialog = [](QDialog* dialog) {
     dialog->findChild<FloatSpinEdit*>("FSE_CorrectionQuantity")->setValue(1);
     dialog->findChild<DatePicker*>("Dt_CorrectionDate")->setSelectedDate(QDate(2025, 4, 10));
+    dialog->findChild<QLineEdit*>("Edit_CorrectionReason")->setText("zwrot towaru");
     return int(QDialog::Accepted);
   };
   Select(1);

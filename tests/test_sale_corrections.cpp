@@ -2,14 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "base/app_paths.h"
 #include "fixtures.h"
-#include "sale/documents/document_checks.h"
-#include "sale/limits/income_limits.h"
+#include "sale/corrections/correction_document.h"
 #include "sale/corrections/sale_corrections.h"
+#include "sale/documents/document_checks.h"
 #include "sale/documents/sale_document.h"
+#include "sale/limits/income_limits.h"
+#include "store/correction_documents_store.h"
 #include "store/documents_store.h"
 #include "store/sales_store.h"
 #include "store/settings_store.h"
@@ -82,22 +86,24 @@ TEST_F(SaleCorrectionsTest, ACorrectionTakesBackPartOfASaleOnADocument) {
   struct Refused {
     std::optional<QDate> date;
     std::optional<qint64> quantity;  // thousandths
+    const char* reason;
     const char* message;
   } refused[] = {
-      {QDate(2025, 3, 31), 1000, "Korekta nie może mieć daty wcześniejszej niż sprzedaż (2025-04-01)."},
-      {QDate(2025, 4, 5), 2501, "Korekta może cofnąć najwyżej 2,5 kg."},
-      {QDate(2025, 4, 5), 0, "Ilość w polu „Ilość do korekty” musi być większa od zera."},
-      {QDate(2025, 4, 5), std::nullopt, "Pole „Ilość do korekty” nie zawiera liczby."},
+      {QDate(2025, 3, 31), 1000, "zwrot", "Korekta nie może mieć daty wcześniejszej niż sprzedaż (2025-04-01)."},
+      {QDate(2025, 4, 5), 2501, "zwrot", "Korekta może cofnąć najwyżej 2,5 kg."},
+      {QDate(2025, 4, 5), 0, "zwrot", "Ilość w polu „Ilość do korekty” musi być większa od zera."},
+      {QDate(2025, 4, 5), std::nullopt, "zwrot", "Pole „Ilość do korekty” nie zawiera liczby."},
+      {QDate(2025, 4, 5), 1000, "  ", "Podaj przyczynę korekty."},
   };
   for (const Refused& r : refused) {
-    const Result<qint64> result = correctSale(id, r.date, r.quantity);
+    const Result<qint64> result = correctSale(id, r.date, r.quantity, QString::fromUtf8(r.reason));
     ASSERT_FALSE(result.ok()) << r.message;
     EXPECT_TRUE(result.messages().value(0).startsWith(QString::fromUtf8(r.message)))
         << result.messages().value(0).toStdString();
   }
   EXPECT_EQ(store::allSales().size(), 1u);
 
-  const Result<qint64> correction = correctSale(id, QDate(2025, 4, 5), 1000);
+  const Result<qint64> correction = correctSale(id, QDate(2025, 4, 5), 1000, QStringLiteral("zwrot części towaru"));
   ASSERT_TRUE(correction.ok()) << correction.messages().join('\n').toStdString();
   const std::optional<store::StoredSale> stored = store::storedSale(*correction);
   ASSERT_TRUE(stored);
@@ -127,9 +133,10 @@ TEST_F(SaleCorrectionsTest, ACorrectionTakesBackPartOfASaleOnADocument) {
   for (size_t i = 0; i < all.size(); ++i)
     if (all[i].id == *correction) rows.push_back({all[i], !store::correctionsAmong({*correction}).empty()});
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(checkSaleDocument(rows, QDate(2025, 4, 6), {"Firma"}).messages(),
-            (QStringList{kMsgCorrectionOnDocument,
-                         QStringLiteral("Sprzedaż nr %1: korekty nie można przypisać do dokumentu.").arg(*correction)}));
+  EXPECT_EQ(
+      checkSaleDocument(rows, QDate(2025, 4, 6), {"Firma"}).messages(),
+      (QStringList{kMsgCorrectionOnDocument,
+                   QStringLiteral("Sprzedaż nr %1: korekty nie można przypisać do dokumentu.").arg(*correction)}));
   EXPECT_EQ(assignSaleDocument({"Firma\r\n", {*correction}}, QDate(2025, 4, 6)).messages(),
             QStringList{kMsgCorrectionOnDocument});
   EXPECT_EQ(editSale(*correction, Kawa()).messages(),
@@ -138,7 +145,7 @@ TEST_F(SaleCorrectionsTest, ACorrectionTakesBackPartOfASaleOnADocument) {
   EXPECT_EQ(correctionStart(id)->remaining, 2500);
 
   // Taken back whole, a sale has nothing more to correct.
-  ASSERT_TRUE(correctSale(id, QDate(2025, 4, 5), 2500).ok());
+  ASSERT_TRUE(correctSale(id, QDate(2025, 4, 5), 2500, QStringLiteral("zwrot całości")).ok());
   EXPECT_EQ(correctionStart(id).messages(), QStringList{"Sprzedaż nr 1 jest już skorygowana w całości."});
   // A sale on no document is mended, not corrected.
   EXPECT_FALSE(correctionStart(store::recordSale(Kawa())).ok());
@@ -194,4 +201,106 @@ TEST_F(SaleCorrectionsTest, DocumentsStayAsIssuedAndDuplicatesAreMarked) {
   EXPECT_EQ(documents[0].buyer, "Firma\r\n");
   EXPECT_EQ(documents[0].sales, 1);
   EXPECT_EQ(documents[0].totalGrosz, 3125);
+}
+
+// A correction of a sale on a document makes a correcting document: the line before, after and the
+// difference, hand-computed here, the difference always the correcting sale's own whole grosz, so
+// the paper and the register agree; its own number series each year.
+TEST_F(SaleCorrectionsTest, ACorrectionMakesItsCorrectingDocument) {
+  WriteSetting(QStringLiteral("Jan Kowalski\r\n"), QStringLiteral("Seller"));
+  WriteSetting(QStringLiteral("Łódź"), QStringLiteral("Doc_City"));
+  struct Case {
+    const char* what;
+    qint64 price;                 // grosz
+    qint64 quantity;              // thousandths
+    std::vector<qint64> earlier;  // thousandths taken back before
+    qint64 taken;
+    qint64 quantityBefore, quantityAfter, valueBefore, difference, valueAfter;
+  } cases[] = {
+      {"half of 2,5 kg at 12,50", 1250, 2500, {}, 1250, 2500, 1250, 3125, -1562, 1563},
+      {"after an earlier one", 1250, 2500, {500}, 1000, 2000, 1000, 2500, -1250, 1250},
+      {"to zero, with a fraction of a grosz", 1234, 1001, {}, 1001, 1001, 0, 1235, -1235, 0},
+      {"to zero after two others", 700, 3000, {1000, 500}, 1500, 1500, 0, 1050, -1050, 0},
+      // 0,16 zł × 0,1 is 1,6 gr: 1 gr on the bill; taking back 0,056 is -0,896 gr, which the register
+      // counts as 0, so the line after keeps its grosz.
+      {"a fraction of a grosz taken back", 16, 100, {}, 56, 100, 44, 1, 0, 1},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store::NewSale sale = Kawa(c.quantity);
+    sale.amount = c.price;
+    const qint64 id = store::recordSale(sale);
+    ASSERT_TRUE(assignSaleDocument({"Firma Sp. z o.o.\r\n", {id}}, QDate(2025, 4, 2)).ok());
+    for (qint64 earlier : c.earlier) {
+      ASSERT_TRUE(correctSale(id, QDate(2025, 4, 3), earlier, QStringLiteral("wcześniej")).ok());
+      ++number;
+    }
+    const Result<qint64> correction = correctSale(id, QDate(2025, 4, 5), c.taken, QStringLiteral(" zwrot "));
+    ASSERT_TRUE(correction.ok()) << correction.messages().join('\n').toStdString();
+    ++number;
+    const std::optional<store::CorrectionDocument> d = store::correctionDocumentOfSale(*correction);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(correctionDocumentNumber(*d), QStringLiteral("K/%1/2025").arg(number));
+    EXPECT_EQ(d->quantityBefore, c.quantityBefore);
+    EXPECT_EQ(d->quantityAfter, c.quantityAfter);
+    EXPECT_EQ(d->valueBefore, c.valueBefore);
+    EXPECT_EQ(d->difference, c.difference);
+    EXPECT_EQ(d->valueAfter(), c.valueAfter);
+    EXPECT_EQ(d->reason, "zwrot");
+    EXPECT_EQ(d->buyer, "Firma Sp. z o.o.\r\n");
+    EXPECT_EQ(d->seller, "Jan Kowalski\r\n");
+    EXPECT_EQ(d->city, "Łódź");
+    // The register counts the correcting sale at the document's difference.
+    bool found = false;
+    const store::SaleList all = store::allSales();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i].id == *correction) {
+        found = true;
+        EXPECT_EQ(all[i].totalGrosz, c.difference);
+      }
+    EXPECT_TRUE(found);
+  }
+
+  // The rows as printed, and the title.
+  const std::optional<store::CorrectionDocument> first = store::correctionDocument(1);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(correctionDocumentTitle(*first), "Rachunek korygujący nr K/1/2025 do rachunku 1/2025 z dnia 2025-04-02");
+  EXPECT_EQ(correctionRows(*first),
+            "<tr><td class=\"part\" colspan=\"6\">Przed korektą</td></tr>"
+            "<tr><td>1</td><td>Kawa</td><td>kg</td><td>2,500</td><td>12,50</td><td>31,25</td></tr>"
+            "<tr><td class=\"part\" colspan=\"6\">Po korekcie</td></tr>"
+            "<tr><td>1</td><td>Kawa</td><td>kg</td><td>1,250</td><td>12,50</td><td>15,63</td></tr>"
+            "<tr class=\"difference\"><td colspan=\"3\">Różnica</td><td>-1,250</td><td>12,50</td><td>-15,62</td></tr>");
+
+  // A new year starts the series anew; a deleted correction takes its document with it.
+  const qint64 id = SaleOnDocument();
+  const Result<qint64> next = correctSale(id, QDate(2026, 1, 2), 100, QStringLiteral("zwrot"));
+  ASSERT_TRUE(next.ok());
+  EXPECT_EQ(correctionDocumentNumber(*store::correctionDocumentOfSale(*next)), "K/1/2026");
+  ASSERT_TRUE(removeSale(*next).ok());
+  EXPECT_FALSE(store::correctionDocumentOfSale(*next));
+  // A refused correction stores neither the sale nor a document.
+  EXPECT_FALSE(correctSale(id, QDate(2026, 1, 2), 100, QString()).ok());
+  EXPECT_EQ(store::allCorrectionDocuments().size(), static_cast<size_t>(number));
+}
+
+// The correcting document on paper: its title, the original's number and date, the reason, the
+// rows and the difference in figures and words, through the real converter.
+TEST_F(SaleCorrectionsTest, TheCorrectingDocumentPrintsWhatItCorrects) {
+  const qint64 id = SaleOnDocument();
+  const Result<qint64> correction =
+      correctSale(id, QDate(2025, 4, 5), 1000, QStringLiteral("zwrot towaru <uszkodzony>"));
+  ASSERT_TRUE(correction.ok());
+  const QString pdf = renderCorrectionDocument(store::correctionDocumentOfSale(*correction)->id);
+  EXPECT_EQ(QFileInfo(pdf).fileName(), "rk_1_2025.pdf");
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString content = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+  for (const char* expected :
+       {"Rachunek korygujący nr K/1/2025", "do rachunku 1/2025 z dnia 2025-04-02", "zwrot towaru <uszkodzony>",
+        "Przed korektą", "Kawa kg 2,500 12,50 31,25", "Po korekcie", "Kawa kg 1,500 12,50 18,75",
+        "Różnica -1,000 12,50 -12,50", "Różnica: -12,50 PLN", "minus dwanaście PLN 50/100"})
+    EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected << "\n" << content.toStdString();
 }

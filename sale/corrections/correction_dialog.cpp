@@ -8,6 +8,7 @@
 #include "base/checks.h"
 #include "base/encodings.h"
 #include "base/money.h"
+#include "controls/VYR.DarkMode.h"
 #include "controls/date_picker.h"
 #include "controls/float_spin_edit.h"
 
@@ -15,10 +16,11 @@ CorrectionDialog::CorrectionDialog(const CorrectionStart& start, QWidget* parent
   setObjectName(QStringLiteral("CorrectionDialog"));
   setWindowTitle(QStringLiteral("Korekta sprzedaży nr %1").arg(start.sale.id));
   auto* layout = new QFormLayout(this);
-  auto* about = new QLabel(QStringLiteral("%1, rachunek %2: zostało %3 %4 do skorygowania.")
-                               .arg(start.sale.values.product, start.document,
-                                    money::generalText(start.remaining, money::kThousandthsDecimals), start.sale.values.unit),
-                           this);
+  auto* about =
+      new QLabel(QStringLiteral("%1, rachunek %2: zostało %3 %4 do skorygowania.")
+                     .arg(start.sale.values.product, start.document,
+                          money::generalText(start.remaining, money::kThousandthsDecimals), start.sale.values.unit),
+                 this);
   about->setWordWrap(true);
   layout->addRow(about);
 
@@ -34,6 +36,12 @@ CorrectionDialog::CorrectionDialog(const CorrectionStart& start, QWidget* parent
   quantity_->setObjectName(QStringLiteral("FSE_CorrectionQuantity"));
   quantity_->setScaled(start.remaining);
   layout->addRow(QStringLiteral("Ilość do korekty"), quantity_);
+
+  reason_ = new TEdit(this);
+  reason_->setObjectName(QStringLiteral("Edit_CorrectionReason"));
+  reason_->setPlaceholderText(QStringLiteral("np. zwrot towaru, błędna ilość"));
+  reason_->setMinimumWidth(360);
+  layout->addRow(QStringLiteral("Przyczyna korekty"), reason_);
 
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(QStringLiteral("Zapisz korektę"), QDialogButtonBox::AcceptRole);

@@ -5,7 +5,9 @@
 #include "base/checks.h"
 #include "base/encodings.h"
 #include "base/money.h"
+#include "store/correction_documents_store.h"
 #include "store/db_store.h"
+#include "store/settings_store.h"
 
 namespace {
 QString documentText(const store::StoredSale& sale) {
@@ -60,6 +62,8 @@ Result<Done> removeSale(qint64 id) {
   const Result<store::StoredSale> sale = saleToChange(id);
   if (!sale) return Result<Done>::refused(sale.messages());
   store::deleteSale(id);
+  // A correction that goes takes its correcting document with it.
+  if (sale->corrects) store::deleteCorrectionDocumentOfSale(id);
   log(QStringLiteral("Usunięcie"), id, saleText(sale->values), QString());
   transaction.commit();
   return Done{};
@@ -76,7 +80,8 @@ Result<CorrectionStart> correctionStart(qint64 id) {
   return CorrectionStart{*sale, remaining, documentText(*sale)};
 }
 
-Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const std::optional<qint64>& thousandths) {
+Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const std::optional<qint64>& thousandths,
+                           const QString& reason) {
   WriteTransaction transaction;
   const Result<CorrectionStart> start = correctionStart(id);
   if (!start) return Result<qint64>::refused(start.messages());
@@ -89,14 +94,42 @@ Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const st
   if (taken && *taken > start->remaining)
     check.refuse(QStringLiteral("Korekta może cofnąć najwyżej %1 %2.")
                      .arg(money::generalText(start->remaining, money::kThousandthsDecimals), start->sale.values.unit));
+  // The buyer gets a correcting document, which says why.
+  if (reason.trimmed().isEmpty()) check.refuse(QStringLiteral("Podaj przyczynę korekty."));
   if (!check.ok()) return check.result(qint64{0});
 
   store::NewSale correction = start->sale.values;
   correction.date = *day;
   correction.quantity = -*taken;
   correction.product = QStringLiteral("Korekta do rachunku %1: %2").arg(start->document, start->sale.values.product);
+  const store::NewSale& original = start->sale.values;
+  // The line as it stands before this correction: the sale with its earlier corrections, each
+  // counted with the whole grosz the register counts.
+  const qint64 valueBefore = money::lineValue(money::Money(original.amount), original.quantity).grosz() +
+                             static_cast<qint64>(store::correctedGrosz(id));
   const qint64 correctionId = store::recordSale(correction);
   store::linkCorrection(correctionId, id);
+
+  store::CorrectionDocument document;
+  document.year = enc::secondsToDate(*day).year();
+  document.date = *day;
+  document.docId = *start->sale.docId;
+  document.saleId = id;
+  document.correctionId = correctionId;
+  document.reason = reason.trimmed();
+  document.saleDate = original.date;
+  document.product = original.product;
+  document.unit = original.unit;
+  document.amount = original.amount;
+  document.quantityBefore = start->remaining;
+  document.quantityAfter = start->remaining - *taken;
+  document.valueBefore = valueBefore;
+  // What the correcting sale counts in the register, so the paper and the register agree to the grosz.
+  document.difference = money::lineValue(money::Money(original.amount), correction.quantity).grosz();
+  document.seller = ReadSetting(QStringLiteral("Seller"));
+  document.city = ReadSetting(QStringLiteral("Doc_City"));
+  store::addCorrectionDocument(document);
+
   log(QStringLiteral("Korekta"), correctionId, saleText(start->sale.values), saleText(correction));
   transaction.commit();
   return correctionId;

@@ -33,7 +33,8 @@ Result<CorrectionStart> correctionStart(qint64 id);
 // Records the correcting sale: the same price, unit and NIP, the quantity taken back as a negative
 // one, on no document, dated on or after the sale. The quantity is thousandths as typed (nullopt: no
 // number). Returns its id.
-Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const std::optional<qint64>& thousandths);
+Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const std::optional<qint64>& thousandths,
+                           const QString& reason);
 // A quantity in units would be taken for thousandths.
 template <checks::UnscaledNumber T>
 Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const T& quantity) = delete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QModelIndex>
 #include <functional>
 #include <vector>
 
@@ -9,7 +10,8 @@
 class QStandardItemModel;
 class QTreeView;
 
-// "Dokumenty": every issued document; a double click makes its PDF and opens it.
+// "Dokumenty": every issued document with its total after corrections, and under it the correcting
+// documents its corrections made; a double click makes the PDF of either and opens it.
 class DocumentsListPage : public SalePage {
   Q_OBJECT
  public:
@@ -17,13 +19,13 @@ class DocumentsListPage : public SalePage {
 
   // Reads the documents anew.
   void showDocuments();
-  void openListedDocument(int row);
+  // The PDF of the document a row of the list (as shown) stands for.
+  void openListedDocument(const QModelIndex& shown);
   // Whether a document is shown as an invoice; the document page decides.
   void setInvoiceChoice(std::function<bool()> invoice) { invoice_ = std::move(invoice); }
 
  private:
   QTreeView* documentsList_ = nullptr;
   QStandardItemModel* documentsModel_ = nullptr;
-  std::vector<store::DocumentSummary> documents_;  // the rows of the list
   std::function<bool()> invoice_;
 };

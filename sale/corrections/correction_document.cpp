@@ -1,0 +1,73 @@
+#include "sale/corrections/correction_document.h"
+
+#include "base/app_paths.h"
+#include "base/encodings.h"
+#include "base/errors.h"
+#include "base/money.h"
+#include "sale/documents/amount_words.h"
+
+namespace {
+const QString kCell = QStringLiteral("</td><td>");
+
+QString originalNumber(const store::CorrectionDocument& d) {
+  return QStringLiteral("%1/%2").arg(d.docId).arg(enc::secondsToDate(d.docDate).year());
+}
+
+QString line(const QString& lp, const store::CorrectionDocument& d, qint64 quantity, qint64 value) {
+  return QStringLiteral("<tr><td>") + lp + kCell + htmlText(d.product) + kCell + htmlText(d.unit) + kCell +
+         money::fixedText(quantity, money::kThousandthsDecimals) + kCell +
+         money::fixedText(d.amount, money::kGroszDecimals) + kCell + money::fixedText(value, money::kGroszDecimals) +
+         QStringLiteral("</td></tr>");
+}
+
+QString part(const QString& caption) {
+  return QStringLiteral("<tr><td class=\"part\" colspan=\"6\">") + caption + QStringLiteral("</td></tr>");
+}
+}  // namespace
+
+QString correctionDocumentNumber(const store::CorrectionDocument& document) {
+  return QStringLiteral("K/%1/%2").arg(document.number).arg(document.year);
+}
+
+QString correctionDocumentTitle(const store::CorrectionDocument& document) {
+  return QStringLiteral("Rachunek korygujący nr %1 do rachunku %2 z dnia %3")
+      .arg(correctionDocumentNumber(document), originalNumber(document), enc::secondsToDateText(document.docDate));
+}
+
+QString correctionRows(const store::CorrectionDocument& d) {
+  return part(QStringLiteral("Przed korektą")) + line(QStringLiteral("1"), d, d.quantityBefore, d.valueBefore) +
+         part(QStringLiteral("Po korekcie")) + line(QStringLiteral("1"), d, d.quantityAfter, d.valueAfter()) +
+         QStringLiteral("<tr class=\"difference\"><td colspan=\"3\">Różnica") + kCell +
+         money::fixedText(d.quantityAfter - d.quantityBefore, money::kThousandthsDecimals) + kCell +
+         money::fixedText(d.amount, money::kGroszDecimals) + kCell +
+         money::fixedText(d.difference, money::kGroszDecimals) + QStringLiteral("</td></tr>");
+}
+
+TemplateText correctionDocumentHtml(const store::CorrectionDocument& d) {
+  TemplateText tpl = readTemplate(QStringLiteral("k_template.dat"));
+  const TemplateValues values = {
+      {QStringLiteral("{TITLE}"), QStringLiteral("Rachunek korygujący")},
+      {QStringLiteral("{DOCUMENT_ID}"), correctionDocumentNumber(d)},
+      {QStringLiteral("{ORIGINAL}"),
+       QStringLiteral("do rachunku %1 z dnia %2").arg(originalNumber(d), enc::secondsToDateText(d.docDate))},
+      {QStringLiteral("{CITY}"), htmlText(d.city)},
+      {QStringLiteral("{DOC_DATE}"), enc::secondsToDateText(d.date)},
+      {QStringLiteral("{TRANSACTION_DATE}"), enc::secondsToDateText(d.saleDate)},
+      {QStringLiteral("{SELLER_DATA}"), htmlText(d.seller)},
+      {QStringLiteral("{BUYER_DATA}"), htmlText(d.buyer)},
+      {QStringLiteral("{REASON}"), htmlText(d.reason)},
+      {QStringLiteral("{CORRECTION_ROWS}"), correctionRows(d)},
+      {QStringLiteral("{TOTAL_D}"), money::fixedText(d.difference, money::kGroszDecimals)},
+      {QStringLiteral("{TOTAL_S}"), htmlText(amountInWords(d.difference))},
+  };
+  tpl.lines = fillTemplate(tpl.lines, values);
+  return tpl;
+}
+
+QString renderCorrectionDocument(qint64 id) {
+  const std::optional<store::CorrectionDocument> document = store::correctionDocument(id);
+  if (!document) throw AppError(QStringLiteral("Dokument korygujący nr %1 nie istnieje").arg(id));
+  const TemplateText html = correctionDocumentHtml(*document);
+  const QString base = DocumentsDir() + QStringLiteral("rk_%1_%2").arg(document->number).arg(document->year);
+  return renderHtmlToPdf(base, html.lines, html.bom);
+}
