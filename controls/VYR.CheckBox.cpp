@@ -11,12 +11,20 @@
 namespace {
 // The knob or box of a disabled control, whatever ColorInner says.
 const QColor kDisabledInner(86, 86, 86);
+// How far a disabled control's track or outline goes toward the background: far enough to read as
+// out of use beside a working one, not so far that it disappears.
+const qreal kDisabledFade = 0.6;
 const int kDefaultHeight = 16;
 const int kDefaultWidth = 150;
 
 QColor opaque(QColor c) {
   c.setAlpha(255);
   return c;
+}
+
+QColor blend(const QColor& from, const QColor& to, qreal share) {
+  auto mix = [share](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * share)); };
+  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
 }
 
 QRectF corners(qreal x1, qreal y1, qreal x2, qreal y2) {
@@ -85,7 +93,8 @@ QImage TVYRCheckbox::renderImage(qreal devicePixelRatio) const {
                QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(devicePixelRatio);
   const QWidget* back = parentWidget() ? parentWidget() : this;
-  image.fill(opaque(back->palette().color(back->backgroundRole())));
+  const QColor background = opaque(back->palette().color(back->backgroundRole()));
+  image.fill(background);
 
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -102,9 +111,12 @@ QImage TVYRCheckbox::renderImage(qreal devicePixelRatio) const {
   face.setStyleStrategy(QFont::PreferAntialias);
   p.setFont(face);
 
-  const QColor inner = opaque(isEnabled() ? colorInner_ : kDisabledInner);
-  const QColor outer = opaque(colorOuter_);
-  const QColor text = opaque(fontColor_);
+  // A disabled control keeps its shape, but its track fades into the background and its caption
+  // takes the palette's disabled text colour, as every other disabled control's does.
+  const bool enabled = isEnabled();
+  const QColor inner = opaque(enabled ? colorInner_ : kDisabledInner);
+  const QColor outer = enabled ? opaque(colorOuter_) : blend(opaque(colorOuter_), background, kDisabledFade);
+  const QColor text = opaque(enabled ? fontColor_ : palette().color(QPalette::Disabled, QPalette::WindowText));
   const int half = h / 2;
   const int captionTop = half - fh / 2;
   auto drawCaption = [&](int x) {

@@ -29,10 +29,13 @@ class Tfrm_Settings : public QWidget {
   void BCButtonFocus5Click();
   void GroupBox1Click();
 
-  // The backups: the list, a copy made now, a copy put back in place of the database.
+  // The backups: the list, a copy made now (in Backups/ or in a file the user chooses), a copy
+  // put back in place of the database (one from the list or a file chosen anywhere).
   void showBackups();
   void backupNow();
+  void backupSaveAs();
   void restoreSelected();
+  void restoreFromFile();
 
  signals:
   // Another file now stands in place of the database; the window shows its modules anew.
@@ -63,13 +66,17 @@ class Tfrm_Settings : public QWidget {
  private:
   void buildControls();
   void buildBackupsPage();
+  // Checks the copy, asks, and puts it in place of the database; made is how the question names it.
+  void restoreCopy(const QString& path, const QString& made);
 
   FlatButton* backupsButton_ = nullptr;
   QWidget* backupsPage_ = nullptr;
   QTreeView* backupsList_ = nullptr;
   QStandardItemModel* backupsModel_ = nullptr;
   QPushButton* backupNowButton_ = nullptr;
+  QPushButton* backupSaveAsButton_ = nullptr;
   QPushButton* restoreButton_ = nullptr;
+  QPushButton* restoreFromButton_ = nullptr;
   ConfirmationLabel* settingsApplied_ = nullptr;
   std::vector<store::BackupInfo> backups_;  // the listed copies, row by row
 };

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -20,6 +22,20 @@
 // The backups of the database: the list, a copy made now, and a copy put back in place.
 
 namespace {
+const QString kMadeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kCopyFilter = QStringLiteral("Kopie bazy danych (*.db);;Wszystkie pliki (*)");
+
+// Where the last copy was saved or taken from outside the data folder (a USB stick, most often),
+// so the next dialog opens there.
+QString& lastOutsideFolder() {
+  static QString folder;
+  return folder;
+}
+
+QString outsideFolder() {
+  const QString folder = lastOutsideFolder();
+  return !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath();
+}
 QString kindText(store::BackupKind kind) {
   switch (kind) {
     case store::BackupKind::Manual: return QStringLiteral("ręczna");
@@ -61,33 +77,45 @@ void Tfrm_Settings::buildBackupsPage() {
   const int widths[] = {220, 200, 140, 120};
   for (int c = 0; c < 4; ++c) backupsList_->setColumnWidth(c, dp(widths[c]));
 
-  backupNowButton_ = new QPushButton(QStringLiteral("Utwórz kopię teraz"), backupsPage_);
-  backupNowButton_->setObjectName(QStringLiteral("Button_BackupNow"));
-  restoreButton_ = new QPushButton(QStringLiteral("Przywróć"), backupsPage_);
-  restoreButton_->setObjectName(QStringLiteral("Button_Restore"));
+  auto button = [this](const QString& caption, const char* name) {
+    auto* b = new QPushButton(caption, backupsPage_);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+  };
+  backupNowButton_ = button(QStringLiteral("Utwórz kopię teraz"), "Button_BackupNow");
+  backupSaveAsButton_ = button(QStringLiteral("Zapisz kopię jako…"), "Button_BackupSaveAs");
+  restoreButton_ = button(QStringLiteral("Przywróć"), "Button_Restore");
+  restoreFromButton_ = button(QStringLiteral("Przywróć z pliku…"), "Button_RestoreFrom");
+  // Making copies on the left, putting one back set apart from them.
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(backupNowButton_);
+  buttons->addWidget(backupSaveAsButton_);
+  buttons->addSpacing(dp(24));
   buttons->addWidget(restoreButton_);
+  buttons->addWidget(restoreFromButton_);
   buttons->addStretch(1);
   auto* layout = new QVBoxLayout(backupsPage_);
   layout->setContentsMargins(dp(24), dp(16), dp(24), dp(16));
-  layout->addWidget(backupsList_, 1);
+  layout->setSpacing(dp(12));
   layout->addLayout(buttons);
+  layout->addWidget(backupsList_, 1);
 
   connectStoringButton(backupNowButton_, this, [this] { backupNow(); });
+  connectStoringButton(backupSaveAsButton_, this, [this] { backupSaveAs(); });
   connectStoringButton(restoreButton_, this, [this] { restoreSelected(); });
+  connectStoringButton(restoreFromButton_, this, [this] { restoreFromFile(); });
 }
 
 void Tfrm_Settings::showBackups() {
   backupsModel_->removeRows(0, backupsModel_->rowCount());
   backups_ = store::listBackups();
   for (const store::BackupInfo& b : backups_)
-    backupsModel_->appendRow({item(b.made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))), item(kindText(b.kind)),
-                              item(QLocale().formattedDataSize(b.size)),
-                              item(b.sales < 0 ? QStringLiteral("—") : QString::number(b.sales)),
-                              item(stateText(b.state))});
+    backupsModel_->appendRow(
+        {item(b.made.toString(kMadeFormat)), item(kindText(b.kind)), item(QLocale().formattedDataSize(b.size)),
+         item(b.sales < 0 ? QStringLiteral("—") : QString::number(b.sales)), item(stateText(b.state))});
   // A copy can be made only of a database the program may read.
   backupNowButton_->setEnabled(databaseAvailable());
+  backupSaveAsButton_->setEnabled(databaseAvailable());
   ui.Notebook1->setCurrentWidget(backupsPage_);
 }
 
@@ -95,6 +123,20 @@ void Tfrm_Settings::backupNow() {
   const QString path = store::makeBackup(store::BackupKind::Manual);
   showBackups();
   dialogs::showMessage(QStringLiteral("Utworzono kopię zapasową: %1").arg(path));
+}
+
+void Tfrm_Settings::backupSaveAs() {
+  const QString name = store::backupFileName(store::BackupKind::Automatic, QDateTime::currentDateTime());
+  QFileDialog dialog(this, QStringLiteral("Zapisz kopię zapasową jako"), QDir(outsideFolder()).filePath(name),
+                     kCopyFilter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("db"));
+  if (dialogs::execDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().front();
+  store::saveBackupAs(path);
+  lastOutsideFolder() = QFileInfo(path).absolutePath();
+  dialogs::showMessage(QStringLiteral("Zapisano kopię zapasową: %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void Tfrm_Settings::restoreSelected() {
@@ -111,11 +153,30 @@ void Tfrm_Settings::restoreSelected() {
     dialogs::showRefusals({store::backupRefusal(backup.state, backup.path)});
     return;
   }
-  const QString made = backupsModel_->item(row, 0)->text();
+  restoreCopy(backup.path, backupsModel_->item(row, 0)->text());
+}
+
+void Tfrm_Settings::restoreFromFile() {
+  QFileDialog dialog(this, QStringLiteral("Wybierz kopię zapasową do przywrócenia"), outsideFolder(), kCopyFilter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialogs::execDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().front();
+  lastOutsideFolder() = QFileInfo(path).absolutePath();
+  // The same check a listed copy gets before the question, but in full: this file was never listed.
+  const store::BackupState state = store::checkBackup(path);
+  if (state != store::BackupState::Sound) {
+    dialogs::showRefusals({store::backupRefusal(state, path)});
+    return;
+  }
+  restoreCopy(path, store::backupMade(path).toString(kMadeFormat));
+}
+
+void Tfrm_Settings::restoreCopy(const QString& path, const QString& made) {
   if (!dialogs::ask(QStringLiteral("Pytanie"),
                     QStringLiteral("Przywrócić kopię z %1? Bieżąca baza zostanie zachowana jako kopia.").arg(made)))
     return;
-  const Result<Done> restored = store::restoreBackup(backup.path);
+  const Result<Done> restored = store::restoreBackup(path);
   showBackups();
   if (!dialogs::showRefusals(restored.messages())) return;
   dialogs::showMessage(QStringLiteral("Przywrócono kopię z %1.").arg(made));

@@ -27,20 +27,29 @@ QString suffixOf(BackupKind kind) {
   return {};
 }
 
-QString backupName(BackupKind kind, const QDateTime& now) {
-  const QString stamp = now.toString(kStamp);
-  if (kind == BackupKind::Damaged) return QStringLiteral("qm_tallyrook-uszkodzona-%1.db").arg(stamp);
-  return QStringLiteral("qm_tallyrook-%1%2.db").arg(stamp, suffixOf(kind));
+QRegularExpressionMatch matchName(const QString& fileName) {
+  static const QRegularExpression name(
+      QStringLiteral("^qm_tallyrook-(uszkodzona-)?(\\d{4}-\\d{2}-\\d{2}-\\d{6})(-reczna|-przed-przywroceniem)?\\.db$"));
+  return name.match(fileName);
+}
+
+// Whether two paths name one entry of one folder, however spelt. A link is the link itself, not
+// its target: a rename replaces the link.
+bool sameEntry(const QString& a, const QString& b) {
+  auto entry = [](const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : folder + QLatin1Char('/') + file.fileName();
+  };
+  return entry(a) == entry(b);
 }
 
 // The copies there by their names alone, newest first; none of them is opened.
 std::vector<BackupInfo> namedBackups() {
-  static const QRegularExpression name(
-      QStringLiteral("^qm_tallyrook-(uszkodzona-)?(\\d{4}-\\d{2}-\\d{2}-\\d{6})(-reczna|-przed-przywroceniem)?\\.db$"));
   std::vector<BackupInfo> backups;
   const QFileInfoList files = QDir(backupsDir()).entryInfoList({QStringLiteral("*.db")}, QDir::Files);
   for (const QFileInfo& file : files) {
-    const QRegularExpressionMatch m = name.match(file.fileName());
+    const QRegularExpressionMatch m = matchName(file.fileName());
     if (!m.hasMatch()) continue;
     BackupInfo info;
     info.path = file.absoluteFilePath();
@@ -104,6 +113,19 @@ QString backupsDir() {
   return AppDataDir + QStringLiteral("Backups/");
 }
 
+QString backupFileName(BackupKind kind, const QDateTime& now) {
+  const QString stamp = now.toString(kStamp);
+  if (kind == BackupKind::Damaged) return QStringLiteral("qm_tallyrook-uszkodzona-%1.db").arg(stamp);
+  return QStringLiteral("qm_tallyrook-%1%2.db").arg(stamp, suffixOf(kind));
+}
+
+QDateTime backupMade(const QString& path) {
+  const QFileInfo file(path);
+  const QRegularExpressionMatch m = matchName(file.fileName());
+  const QDateTime named = m.hasMatch() ? QDateTime::fromString(m.captured(2), kStamp) : QDateTime();
+  return named.isValid() ? named : file.lastModified();
+}
+
 std::vector<BackupInfo> listBackups() {
   std::vector<BackupInfo> backups = namedBackups();
   for (BackupInfo& info : backups) {
@@ -161,18 +183,19 @@ bool fileIsSound(const QString& path) {
   }
 }
 
-QString makeBackup(BackupKind kind, const QDateTime& now) {
+void saveBackupAs(const QString& path) {
   // VACUUM INTO cannot run inside a transaction. A write under way is never dropped for a copy;
   // a read left open is ended first.
   if (DbTransaction->writing())
     throw AppError(
         QStringLiteral("Nie można teraz utworzyć kopii zapasowej: trwa zapis do bazy danych. Spróbuj ponownie po jego "
                        "zakończeniu."));
+  // Renamed over the database, the copy would pull the file from under the open connection.
+  if (sameEntry(path, DbConnection->databaseName()))
+    throw AppError(QStringLiteral("Kopii zapasowej nie można zapisać w miejscu bazy danych. Wybierz inny plik."));
   if (DbQuery) DbQuery->close();
   DbTransaction->endIfStartedByRead();
-  QDir().mkpath(backupsDir());
-  const QString path = backupsDir() + backupName(kind, now);
-  // Made beside its name and given it only once checked: a copy cut short never shows in the list.
+  // Made beside its name and given it only once checked: a copy cut short never shows anywhere.
   const QString part = path + QStringLiteral(".part");
   QFile::remove(part);
   try {
@@ -193,6 +216,12 @@ QString makeBackup(BackupKind kind, const QDateTime& now) {
     QFile::remove(part);
     throw AppError(QStringLiteral("Nie udało się utworzyć kopii zapasowej bazy danych: %1").arg(e.text()));
   }
+}
+
+QString makeBackup(BackupKind kind, const QDateTime& now) {
+  QDir().mkpath(backupsDir());
+  const QString path = backupsDir() + backupFileName(kind, now);
+  saveBackupAs(path);
   return path;
 }
 
@@ -238,7 +267,7 @@ Result<Done> restoreBackup(const QString& path, const QDateTime& now, const std:
         DbConnection->close();
       } else {
         QDir().mkpath(backupsDir());
-        movedAside = backupsDir() + backupName(BackupKind::Damaged, now);
+        movedAside = backupsDir() + backupFileName(BackupKind::Damaged, now);
         files::replaceFile(database, movedAside);
       }
     }

@@ -33,6 +33,11 @@ struct BackupInfo {
 
 // AppDataDir + "Backups/".
 QString backupsDir();
+// A copy's file name: "qm_tallyrook-YYYY-MM-DD-HHMMSS.db", with "-reczna" or "-przed-przywroceniem"
+// before ".db" for a copy made by hand or before a restore.
+QString backupFileName(BackupKind kind, const QDateTime& now);
+// When a copy was made: from its name when the program gave it, else the file's last change.
+QDateTime backupMade(const QString& path);
 // Every copy there, newest first, each checked (SQLite's quick check and the tables).
 std::vector<BackupInfo> listBackups();
 // A copy's state by SQLite's full integrity check and the tables, as before a restore.
@@ -41,10 +46,13 @@ BackupState checkBackup(const QString& path, const std::vector<UpgradeStep>& ste
 QString backupRefusal(BackupState state, const QString& path);
 // Whether the newest copy is older than a day, or there is none.
 bool backupDue(const QDateTime& now = QDateTime::currentDateTime());
-// Writes a checked copy of the open database: "qm_tallyrook-YYYY-MM-DD-HHMMSS.db", with
-// "-reczna" or "-przed-przywroceniem" before ".db" for a copy made by hand or before a restore.
-// Returns its path; a copy that fails its check is removed and AppError thrown. Refused with
-// AppError while a write is under way (it would have to be dropped); a read left open is ended.
+// Writes a checked copy of the open database as path, anywhere (a USB stick): made beside it with
+// VACUUM INTO, checked with PRAGMA integrity_check, then renamed into place, so an earlier file of
+// that name is replaced only by a whole, sound copy. A copy that fails its check is removed and
+// AppError thrown. Refused with AppError while a write is under way (it would have to be dropped)
+// and for the database's own file; a read left open is ended.
+void saveBackupAs(const QString& path);
+// saveBackupAs into backupsDir(), named by backupFileName. Returns its path.
 QString makeBackup(BackupKind kind, const QDateTime& now = QDateTime::currentDateTime());
 // Deletes all but the newest 14 automatic copies; others are never deleted.
 void rotateBackups();

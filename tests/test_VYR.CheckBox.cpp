@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 #include "controls/VYR.CheckBox.h"
 
@@ -159,7 +160,7 @@ TEST_F(ToggleSwitchTest, DisabledKnobIsGreyAndIgnoresClicksAndSpace) {
   box_->setEnabled(false);
   QImage image = box_->renderImage();
   EXPECT_EQ(At(image, 18, 18), kGrey);
-  EXPECT_EQ(At(image, 56, 18), kTrack);
+  EXPECT_NE(At(image, 56, 18), kTrack);  // the track is dimmed; see DisabledLook below
 
   QSignalSpy clicks(box_, &TVYRCheckbox::clicked);
   QTest::mouseClick(box_, Qt::LeftButton, {}, QPoint(18, 18));
@@ -169,6 +170,63 @@ TEST_F(ToggleSwitchTest, DisabledKnobIsGreyAndIgnoresClicksAndSpace) {
   box_->clickControl();
   EXPECT_EQ(clicks.count(), 1);
   EXPECT_FALSE(box_->Checked());
+}
+
+namespace {
+// Euclidean distance between two colours: how far apart they look, roughly.
+double Distance(const QColor& a, const QColor& b) {
+  return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+}
+
+// The caption's strongest ink: of the pixels right of the switch, the one farthest from the
+// background (a stem's fully covered pixel, not an antialiased edge).
+QColor CaptionInk(const QImage& image, int fromX, const QColor& back) {
+  QColor ink = back;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = fromX; x < image.width(); ++x)
+      if (Distance(image.pixelColor(x, y), back) > Distance(ink, back)) ink = image.pixelColor(x, y);
+  return ink;
+}
+}  // namespace
+
+// What a person sees of a switch for a missing module: the caption in the palette's disabled text
+// colour and the track faded toward the background; taken from the widget as it paints.
+TEST_F(ToggleSwitchTest, DisabledLook) {
+  const QColor disabledText(150, 90, 60);  // unlike any colour the control has of its own
+  QPalette palette = parent_.palette();
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+  parent_.setPalette(palette);
+  QFont bold = box_->font();
+  bold.setPixelSize(24);  // stems wide enough to have fully inked pixels
+  bold.setBold(true);
+  box_->setFont(bold);
+  box_->SetCaption(QStringLiteral("HELM"));
+  box_->SetFontColor(Qt::white);
+  const int captionX = 2 * 36 + 5;
+  const QPoint track(36, 18);  // between the two knob positions
+
+  for (bool checked : {false, true}) {
+    SCOPED_TRACE(checked ? "on" : "off");
+    box_->setEnabled(true);
+    box_->SetChecked(checked);
+    const QImage enabled = box_->grab().toImage();
+    box_->setEnabled(false);
+    const QImage disabled = box_->grab().toImage();
+
+    EXPECT_EQ(CaptionInk(enabled, captionX, kBack), QColor(Qt::white)) << Text(CaptionInk(enabled, captionX, kBack));
+    EXPECT_EQ(CaptionInk(disabled, captionX, kBack), disabledText) << Text(CaptionInk(disabled, captionX, kBack));
+
+    const QColor enabledTrack = enabled.pixelColor(track);
+    const QColor disabledTrack = disabled.pixelColor(track);
+    EXPECT_EQ(enabledTrack, kTrack);
+    // Visibly fainter against the background than a working switch's, yet still there.
+    EXPECT_LT(Distance(disabledTrack, kBack), 0.5 * Distance(enabledTrack, kBack)) << Text(disabledTrack);
+    EXPECT_GT(Distance(disabledTrack, kBack), 0.2 * Distance(enabledTrack, kBack)) << Text(disabledTrack);
+
+    // Enabled again, it looks exactly as before.
+    box_->setEnabled(true);
+    EXPECT_EQ(box_->grab().toImage(), enabled);
+  }
 }
 
 TEST_F(ToggleSwitchTest, ClickFiresBeforeTheToggleAnywhereInTheControl) {

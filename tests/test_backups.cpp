@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <optional>
@@ -340,4 +341,89 @@ TEST_F(BackupsTest, ABackupWaitsForNoWriteButEndsAReadLeftOpen) {
   EXPECT_FALSE(DbTransaction->active());
   EXPECT_EQ(Names(), QStringList({"qm_tallyrook-2026-12-14-093005-reczna.db"}));
   EXPECT_TRUE(store::fileIsSound(copy));
+}
+
+// A copy saved anywhere (a USB stick) is made and checked beside its name and takes it only
+// whole: a rename that fails leaves the earlier file there as it was and nothing of the attempt.
+TEST_F(BackupsTest, ACopySavedOutsideTheDataFolderReplacesAnEarlierFileOnlyWhole) {
+  QTemporaryDir stick;
+  ASSERT_TRUE(stick.isValid());
+  const QString target = stick.filePath("kopia.db");
+  WriteBytes(target, "poprzednia kopia");
+  {
+    FailingRename failing([&](const QString& to) { return to == target; });
+    EXPECT_THROW(store::saveBackupAs(target), AppError);
+  }
+  EXPECT_EQ(Bytes(target), "poprzednia kopia");
+  EXPECT_EQ(QDir(stick.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kopia.db"}));
+
+  store::saveBackupAs(target);
+  EXPECT_EQ(QDir(stick.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kopia.db"}));
+  EXPECT_EQ(store::checkBackup(target), store::BackupState::Sound);
+  EXPECT_EQ(
+      store::FileConnection(target, store::FileConnection::Mode::ReadOnly).column("SELECT count(*) FROM sale").value(0),
+      "2");
+  // Nothing lands in the data folder's own copies.
+  EXPECT_TRUE(Names().isEmpty());
+}
+
+// Refused before anything is written: during a write, and over the database's own file.
+TEST_F(BackupsTest, ACopySavedOutsideIsRefusedDuringAWriteAndOverTheDatabase) {
+  QTemporaryDir stick;
+  ASSERT_TRUE(stick.isValid());
+  {
+    WriteTransaction transaction;
+    WriteSetting("W trakcie", "Seller");
+    try {
+      store::saveBackupAs(stick.filePath("kopia.db"));
+      ADD_FAILURE() << "expected a refusal";
+    } catch (const AppError& e) {
+      EXPECT_TRUE(e.text().contains("trwa zapis do bazy danych")) << e.what();
+    }
+    transaction.commit();
+  }
+  EXPECT_TRUE(QDir(stick.path()).isEmpty(QDir::Files | QDir::Hidden));
+  EXPECT_EQ(ReadSetting("Seller"), "W trakcie");
+
+  DbConnection->close();
+  const QByteArray before = Bytes(DatabaseFile);
+  // The same file by another spelling of its path is the same file.
+  const QFileInfo database(DatabaseFile);
+  ASSERT_TRUE(QFile::link(database.absolutePath(), stick.filePath("dane")));
+  for (const QString& path :
+       {DatabaseFile, database.absolutePath() + "/../" + database.dir().dirName() + "/./" + database.fileName(),
+        stick.filePath("dane/" + database.fileName())}) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_THROW(store::saveBackupAs(path), AppError);
+  }
+  EXPECT_EQ(Bytes(DatabaseFile), before);
+  EXPECT_FALSE(QFileInfo::exists(DatabaseFile + ".part"));
+  EXPECT_EQ(store::allSales().size(), 2u);
+}
+
+// When a copy was made: the stamp in a name the program gave, else the file's last change.
+TEST_F(BackupsTest, ACopysDateComesFromItsNameOrElseFromTheFile) {
+  QTemporaryDir stick;
+  ASSERT_TRUE(stick.isValid());
+  const QDateTime changed(QDate(2024, 3, 2), QTime(7, 8, 9));
+  struct Case {
+    const char* name;
+    QDateTime made;
+  } cases[] = {
+      {"qm_tallyrook-2026-12-14-093005.db", kNow},
+      {"qm_tallyrook-2026-12-14-093005-reczna.db", kNow},
+      {"qm_tallyrook-2026-12-14-093005-przed-przywroceniem.db", kNow},
+      {"kopia z pendrive.db", changed},
+      {"qm_tallyrook-2026-13-14-093005.db", changed},  // no such month
+      {"qm_tallyrook-2026-12-14-093005.db.bak", changed},
+  };
+  for (const Case& c : cases) {
+    const QString path = stick.filePath(c.name);
+    WriteBytes(path, "x");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(store::backupMade(path), c.made) << c.name;
+  }
 }

@@ -1,16 +1,24 @@
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <tuple>
 
 #include "app/Mainform.h"
+#include "base/encodings.h"
 #include "controls/VYR.CheckBox.h"
 #include "controls/flat_button.h"
 #include "controls/scaling.h"
@@ -19,6 +27,7 @@
 #include "settings/f_settings.h"
 #include "store/backups.h"
 #include "store/sales_store.h"
+#include "store/schema.h"
 #include "store/settings_store.h"
 
 namespace {
@@ -260,4 +269,254 @@ TEST_F(SettingsTest, TheBackupsListMarksCopiesUnfitToRestoreAndRefusesThem) {
             "nie odczyta; baza danych pozostaje bez zmian.");
   EXPECT_EQ(ReadSetting("Seller"), "Bieżący sprzedawca");
   EXPECT_EQ(store::listBackups().size(), 2u);
+}
+
+namespace {
+// A copy's date as the question names it, read from the name the program gives a copy.
+QString MadeInName(const QString& path) {
+  const QString stamp = QFileInfo(path).fileName().mid(QStringLiteral("qm_tallyrook-").size(), 17);
+  return QDateTime::fromString(stamp, "yyyy-MM-dd-HHmmss").toString("yyyy-MM-dd HH:mm:ss");
+}
+
+// Every file in the data folder and its Backups/, so a file an attempt left or moved shows.
+QStringList DataFiles() {
+  QStringList files = QDir(AppDataDir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QString& backup : QDir(store::backupsDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+    files << "Backups/" + backup;
+  return files;
+}
+
+// Answers the file dialogs as a person would: notes what each offered, then chooses the file.
+struct FileDialogs {
+  struct Seen {
+    QFileDialog::AcceptMode mode;
+    QString offered;  // the file the dialog proposed
+  };
+  std::vector<Seen> seen;
+  QString choose;  // empty: the dialog is cancelled
+  std::function<int(QDialog*)> answer() {
+    return [this](QDialog* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      if (!files) return int(QDialog::Rejected);
+      seen.push_back({files->acceptMode(), files->selectedFiles().value(0)});
+      if (choose.isEmpty()) return int(QDialog::Rejected);
+      files->selectFile(choose);
+      return int(QDialog::Accepted);
+    };
+  }
+};
+
+void RecordSales(std::initializer_list<const char*> products) {
+  for (const char* product : products)
+    store::recordSale({enc::dateToSeconds(QDate(2025, 4, 1)), 1250, 1000, 0, 0, product, "Sztuka"});
+}
+}  // namespace
+
+// The copy's own buttons come first on the page, then the list.
+TEST_F(SettingsTest, TheBackupButtonsSitAboveTheList) {
+  CreateFreshDatabase();
+  Open()->showBackups();
+  auto* list = frame_->findChild<QTreeView*>("ListBackups");
+  ASSERT_NE(list, nullptr);
+  const char* names[] = {"Button_BackupNow", "Button_BackupSaveAs", "Button_Restore", "Button_RestoreFrom"};
+  const QString captions[] = {"Utwórz kopię teraz", "Zapisz kopię jako…", "Przywróć", "Przywróć z pliku…"};
+  int right = -1;
+  for (int i = 0; i < 4; ++i) {
+    auto* button = frame_->findChild<QPushButton*>(names[i]);
+    ASSERT_NE(button, nullptr) << names[i];
+    EXPECT_TRUE(button->isVisible()) << names[i];
+    EXPECT_TRUE(button->isEnabled()) << names[i];
+    EXPECT_EQ(button->text(), captions[i]);
+    const QRect r(button->mapTo(frame_.get(), QPoint()), button->size());
+    EXPECT_LT(r.bottom(), list->mapTo(frame_.get(), QPoint()).y()) << names[i];
+    EXPECT_GT(r.left(), right) << names[i];  // in this order, side by side
+    EXPECT_GE(button->width(), button->sizeHint().width()) << names[i];
+    right = r.right();
+  }
+}
+
+// A copy saved on a stick, then the database changed, then that copy restored from the stick:
+// the rows are back and the replaced file is kept as a copy.
+TEST_F(SettingsTest, ACopySavedOutsideTheDataFolderRestoresFromThere) {
+  CreateFreshDatabase();
+  RecordSales({"Kawa", "Herbata"});
+  QTemporaryDir stick;
+  ASSERT_TRUE(stick.isValid());
+  FileDialogs dialogs;
+  recorder_.onDialog = dialogs.answer();
+  Open()->showBackups();
+
+  // Cancelled, it writes nothing and says nothing.
+  QTest::mouseClick(frame_->findChild<QPushButton*>("Button_BackupSaveAs"), Qt::LeftButton);
+  ASSERT_EQ(dialogs.seen.size(), 1u);
+  const QString offered = QFileInfo(dialogs.seen[0].offered).fileName();
+  EXPECT_TRUE(QRegularExpression("^qm_tallyrook-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.db$").match(offered).hasMatch())
+      << offered.toStdString();
+  EXPECT_TRUE(recorder_.messages.isEmpty());
+
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  dialogs.choose = stick.filePath(offered);
+  QTest::mouseClick(frame_->findChild<QPushButton*>("Button_BackupSaveAs"), Qt::LeftButton);
+  ASSERT_EQ(dialogs.seen.size(), 2u);
+  EXPECT_EQ(dialogs.seen[1].mode, QFileDialog::AcceptSave);
+  ASSERT_EQ(recorder_.messages.size(), 1);
+  EXPECT_EQ(recorder_.messages[0], "Zapisano kopię zapasową: " + QDir::toNativeSeparators(dialogs.choose));
+  EXPECT_TRUE(recorder_.errors.isEmpty());
+  EXPECT_EQ(QDir(stick.path()).entryList(QDir::Files | QDir::Hidden), QStringList({offered}));
+  EXPECT_TRUE(store::fileIsSound(dialogs.choose));
+  EXPECT_TRUE(store::listBackups().empty());  // nothing in the data folder
+  const QDateTime made = QDateTime::fromString(MadeInName(offered), "yyyy-MM-dd HH:mm:ss");
+  EXPECT_GE(made, before);
+  EXPECT_LE(made, QDateTime::currentDateTime());
+  const QByteArray saved = ReadBytes(dialogs.choose);
+
+  RecordSales({"Mleko"});
+  WriteSetting("Po kopii", "Seller");
+  QSignalSpy replaced(frame_.get(), &Tfrm_Settings::databaseReplaced);
+  QTest::mouseClick(frame_->findChild<QPushButton*>("Button_RestoreFrom"), Qt::LeftButton);
+  ASSERT_EQ(dialogs.seen.size(), 3u);
+  EXPECT_EQ(dialogs.seen[2].mode, QFileDialog::AcceptOpen);
+  EXPECT_EQ(recorder_.questions, QStringList({"Przywrócić kopię z " + MadeInName(offered) +
+                                              "? Bieżąca baza zostanie zachowana jako kopia."}));
+  EXPECT_TRUE(recorder_.errors.isEmpty());
+  EXPECT_EQ(recorder_.messages.last(), "Przywrócono kopię z " + MadeInName(offered) + ".");
+  EXPECT_EQ(replaced.count(), 1);
+  EXPECT_EQ(store::allSales().size(), 2u);
+  EXPECT_EQ(ReadSetting("Seller"), "");
+  // The replaced file, with its three sales, is listed as the copy made before the restore.
+  const QAbstractItemModel* list = frame_->findChild<QTreeView*>("ListBackups")->model();
+  ASSERT_EQ(list->rowCount(), 1);
+  EXPECT_EQ(list->index(0, 1).data().toString(), "sprzed przywrócenia");
+  EXPECT_EQ(list->index(0, 3).data().toString(), "3");
+  // The copy on the stick is only read.
+  EXPECT_EQ(ReadBytes(dialogs.choose), saved);
+}
+
+// A file chosen anywhere that cannot stand in for the database is refused with the reason before
+// any question, and nothing changes; a dialog cancelled does nothing at all.
+TEST_F(SettingsTest, AFileUnfitToRestoreIsRefusedAndChangesNothing) {
+  CreateFreshDatabase();
+  RecordSales({"Kawa", "Herbata"});
+  QTemporaryDir stick;
+  ASSERT_TRUE(stick.isValid());
+  const QString damaged = stick.filePath("uszkodzona.db");
+  store::saveBackupAs(damaged);
+  {
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    // Flipped bytes in the first page's tree, where the tables are found.
+    f.seek(100);
+    QByteArray page = f.read(1000);
+    for (char& c : page) c = static_cast<char>(~c);
+    f.seek(100);
+    f.write(page);
+  }
+  const QString foreign = stick.filePath("inny program.db");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+    db.setDatabaseName(foreign);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"));
+  }
+  QSqlDatabase::removeDatabase("foreign");
+  const QString text = stick.filePath("notatki.txt");
+  WriteBytes(text, "To nie jest baza danych.\n");
+
+  FileDialogs dialogs;
+  recorder_.onDialog = dialogs.answer();
+  Open()->showBackups();
+  QSignalSpy replaced(frame_.get(), &Tfrm_Settings::databaseReplaced);
+  struct Case {
+    QString file;
+    QString message;  // empty: none at all
+  } cases[] = {
+      {damaged, "Kopia „uszkodzona.db” jest uszkodzona; baza danych pozostaje bez zmian."},
+      {foreign, "Kopia „inny program.db” nie pochodzi z tego programu; baza danych pozostaje bez zmian."},
+      {text, "Kopia „notatki.txt” jest uszkodzona; baza danych pozostaje bez zmian."},
+      {QString(), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    recorder_.messages.clear();
+    WriteSetting("Bieżąca", "Seller");
+    DbConnection->close();
+    const QByteArray before = ReadBytes(DatabaseFile);
+    const QStringList files = DataFiles();
+    dialogs.choose = c.file;
+    QTest::mouseClick(frame_->findChild<QPushButton*>("Button_RestoreFrom"), Qt::LeftButton);
+    EXPECT_EQ(recorder_.messages, c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+    EXPECT_TRUE(recorder_.questions.isEmpty());
+    EXPECT_TRUE(recorder_.errors.isEmpty());
+    EXPECT_EQ(ReadBytes(DatabaseFile), before);
+    EXPECT_EQ(DataFiles(), files);
+    EXPECT_EQ(store::allSales().size(), 2u);
+    EXPECT_EQ(ReadSetting("Seller"), "Bieżąca");
+  }
+  EXPECT_EQ(dialogs.seen.size(), 4u);
+  EXPECT_EQ(replaced.count(), 0);
+}
+
+// When the database itself is refused, no copy can be made of it, but one from a stick can still
+// be put in its place, and the modules can be applied again.
+TEST_F(SettingsTest, ADamagedDatabaseIsReplacedByACopyFromAStick) {
+  CreateFreshDatabase();
+  RecordSales({"Kawa"});
+  QTemporaryDir stick;
+  ASSERT_TRUE(stick.isValid());
+  const QString copy = stick.filePath("kopia.db");
+  store::saveBackupAs(copy);
+  DbConnection->close();
+  WriteBytes(DatabaseFile, QByteArray(8192, 'x'));
+  connectDbObjects(DatabaseFile);
+  ASSERT_NE(store::checkDatabaseFile().state, store::FileState::Ready);
+
+  FileDialogs dialogs;
+  dialogs.choose = copy;
+  recorder_.onDialog = dialogs.answer();
+  Open();  // opens on the backups
+  EXPECT_EQ(frame_->ui.Notebook1->currentWidget()->objectName(), "Page_Backups");
+  EXPECT_FALSE(frame_->findChild<QPushButton*>("Button_BackupSaveAs")->isEnabled());
+  EXPECT_FALSE(frame_->findChild<QPushButton*>("Button_BackupNow")->isEnabled());
+  EXPECT_TRUE(frame_->findChild<QPushButton*>("Button_RestoreFrom")->isEnabled());
+  EXPECT_FALSE(frame_->ui.Button2->isEnabled());
+
+  QTest::mouseClick(frame_->findChild<QPushButton*>("Button_RestoreFrom"), Qt::LeftButton);
+  EXPECT_EQ(recorder_.questions.size(), 1);
+  EXPECT_TRUE(recorder_.errors.isEmpty());
+  ASSERT_TRUE(databaseAvailable());
+  EXPECT_EQ(store::allSales().size(), 1u);
+  EXPECT_TRUE(frame_->ui.Button2->isEnabled());
+  EXPECT_TRUE(frame_->findChild<QPushButton*>("Button_BackupSaveAs")->isEnabled());
+  const QAbstractItemModel* list = frame_->findChild<QTreeView*>("ListBackups")->model();
+  ASSERT_EQ(list->rowCount(), 1);
+  EXPECT_EQ(list->index(0, 1).data().toString(), "uszkodzona baza");
+}
+
+// The switches of modules the program does not have look out of use, on the frame as drawn.
+TEST_F(SettingsTest, SwitchesOfMissingModulesLookDisabled) {
+  CreateFreshDatabase();
+  Open();
+  auto look = [](TVYRCheckbox* box) {
+    const QImage image = box->grab().toImage();
+    const QColor back = image.pixelColor(image.width() - 1, 0);
+    auto distance = [](const QColor& a, const QColor& b) {
+      return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+    };
+    QColor ink = back;  // the caption's strongest ink
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 2 * box->height() + 5; x < image.width(); ++x)
+        if (distance(image.pixelColor(x, y), back) > distance(ink, back)) ink = image.pixelColor(x, y);
+    const QColor track = image.pixelColor(box->height(), box->height() / 2);
+    return std::tuple{ink, distance(track, back)};
+  };
+  const auto [workingInk, workingContrast] = look(Switch("CheckBox2"));
+  EXPECT_EQ(workingInk, QColor(Qt::white));
+  for (const char* name : {"CheckBox6", "CheckBox7", "CheckBox8"}) {
+    TVYRCheckbox* box = Switch(name);
+    const auto [ink, contrast] = look(box);
+    EXPECT_EQ(ink, box->palette().color(QPalette::Disabled, QPalette::WindowText)) << name << ink.name().toStdString();
+    EXPECT_NE(ink, workingInk) << name;
+    EXPECT_LT(contrast, 0.5 * workingContrast) << name;
+  }
 }
