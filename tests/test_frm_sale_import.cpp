@@ -1,7 +1,9 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -9,6 +11,7 @@
 #include <QTreeView>
 #include <memory>
 
+#include "controls/scaling.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
 #include "sale/recording/new_sale_page.h"
@@ -29,6 +32,17 @@ const QByteArray kShopFile =
     "31-02-2026\tHerbata\t1\t5,00\t5,00\t\r\n"
     "15-12-2026\tCukier\t1\t3,00\t3,00\t\r\n"
     "15-12-2026\tCukier\t1\t3,00\t3,00\t\r\n";
+
+// Five lines without a header, a quote left open in the third.
+const QByteArray kOpenQuoteFile =
+    "2026-12-14;Kawa;10,00\n"
+    "2026-12-15;Herbata;5,00\n"
+    "2026-12-16;\"Cukier;3,00\n"
+    "2026-12-17;Mleko;4,00\n"
+    "2026-12-18;Miód;20,00\n";
+const char* const kColumnChoices[] = {"Cmb_ImportCol_Date",  "Cmb_ImportCol_Product", "Cmb_ImportCol_Quantity",
+                                      "Cmb_ImportCol_Price", "Cmb_ImportCol_Total",   "Cmb_ImportCol_Unit",
+                                      "Cmb_ImportCol_Nip"};
 
 class SaleImportFrameTest : public FrameTest<TFrame_Sale> {
  protected:
@@ -64,6 +78,15 @@ class SaleImportFrameTest : public FrameTest<TFrame_Sale> {
     return texts;
   }
   QStringList States() { return Column(Preview()->columnCount() - 1); }
+  // Every text the page shows: the preview's cells and tooltips, the summary, the messages.
+  int TimesShown(const QString& text) {
+    int times = 0;
+    for (int r = 0; r < Preview()->rowCount(); ++r)
+      for (int c = 0; c < Preview()->columnCount(); ++c) times += Preview()->index(r, c).data().toString().count(text);
+    times += W<QLabel>("Lbl_ImportSummary")->text().count(text);
+    for (const QString& message : recorder_.messages) times += message.count(text);
+    return times;
+  }
   void Tick(int row) {
     const QModelIndex state = Preview()->index(row, Preview()->columnCount() - 1);
     ASSERT_TRUE(Preview()->flags(state) & Qt::ItemIsUserCheckable);
@@ -196,4 +219,114 @@ TEST_F(SaleImportFrameTest, BrowsePutsTheChosenPathIntoTheField) {
   Click("Button_ImportBrowse");
   EXPECT_EQ(recorder_.dialogCount, 1);
   EXPECT_EQ(W<QLineEdit>("Edit_ImportFile")->text(), path);
+}
+
+// A quote left open in line 3 of 5: the rows above it are offered as usual, the rest of the file is
+// one "Błąd" row naming line 3, said once and never imported.
+TEST_F(SaleImportFrameTest, QuoteLeftOpenOffersTheRowsAboveIt) {
+  Load(WriteFile("sklep.csv", kOpenQuoteFile));
+  const QString open = "Błąd: Niezamknięty cudzysłów w wierszu 3. Nie odczytano wierszy 3–5.";
+  EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
+  EXPECT_EQ(W<QComboBox>("Cmb_ImportSeparator")->currentText(), "Średnik ;");
+  EXPECT_EQ(Column(0), (QStringList{"", "", ""}));  // no column chosen yet
+  ASSERT_EQ(Preview()->rowCount(), 3);
+  EXPECT_EQ(States().last(), open);
+  EXPECT_EQ(TimesShown("Niezamknięty cudzysłów"), 1);
+  EXPECT_EQ(W<QLabel>("Lbl_ImportSummary")->text(), "Wierszy: 3. OK: 0, błędy: 3, uwagi: 0, duplikaty: 0");
+
+  // No header: the columns are chosen, and the rows above read; the rest stays one error row.
+  Choose("Cmb_ImportCol_Date", "Kolumna 1");
+  Choose("Cmb_ImportCol_Product", "Kolumna 2");
+  Choose("Cmb_ImportCol_Price", "Kolumna 3");
+  EXPECT_EQ(Column(0), (QStringList{"2026-12-14", "2026-12-15", "2026-12-16"}));
+  EXPECT_EQ(Column(1), (QStringList{"Kawa", "Herbata", "\"Cukier"}));
+  EXPECT_EQ(States(), (QStringList{"OK", "OK", open}));
+  EXPECT_EQ(TimesShown("Niezamknięty cudzysłów"), 1);
+  EXPECT_EQ(Preview()->flags(Preview()->index(2, Preview()->columnCount() - 1)) & Qt::ItemIsUserCheckable,
+            Qt::NoItemFlags);
+
+  Click("Button_ImportRun");
+  EXPECT_EQ(recorder_.messages, QStringList{"Zaimportowano 2 sprzedaży, pominięto 1."});
+  EXPECT_EQ(SaleCount(), 2);
+  EXPECT_EQ(States(), (QStringList{"Duplikat", "Duplikat", open}));
+  EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
+}
+
+// A load that fails leaves no column choice of the file before it in the drop-downs, and no
+// preview; a file that loads afterwards offers its own columns.
+TEST_F(SaleImportFrameTest, FailedLoadClearsTheColumnChoices) {
+  const QString shop = WriteFile("sklep.csv", kShopFile);
+  const auto expectCleared = [&](const char* after) {
+    SCOPED_TRACE(after);
+    for (const char* name : kColumnChoices) {
+      EXPECT_EQ(W<QComboBox>(name)->count(), 0) << name;
+      EXPECT_EQ(W<QComboBox>(name)->currentText(), "") << name;
+    }
+    EXPECT_EQ(Preview()->rowCount(), 0);
+    EXPECT_EQ(W<QLabel>("Lbl_ImportSummary")->text(), "");
+  };
+  Load(shop);
+  ASSERT_EQ(W<QComboBox>("Cmb_ImportCol_Date")->count(), 7);
+  ASSERT_EQ(W<QComboBox>("Cmb_ImportCol_Date")->currentText(), "Data sprzedaży");
+
+  Load(WriteFile("zestawienie.pdf", "%PDF-1.7\n"));
+  EXPECT_EQ(recorder_.messages.size(), 1);
+  expectCleared("a refused file");
+
+  Load(shop);
+  Load(folder_.filePath("brak.csv"));
+  EXPECT_EQ(recorder_.messages.size(), 2);
+  expectCleared("a missing file");
+
+  Load(shop);
+  Load("");
+  EXPECT_EQ(recorder_.messages.size(), 3);
+  expectCleared("no path");
+
+  Load(WriteFile("zamowienia.csv", "Data zamówienia;Tytuł;Cena brutto\n2026-12-14;Kubek;12,50\n"));
+  EXPECT_EQ(recorder_.messages.size(), 3);
+  EXPECT_EQ(W<QComboBox>("Cmb_ImportCol_Date")->count(), 4);
+  EXPECT_EQ(W<QComboBox>("Cmb_ImportCol_Date")->currentText(), "Data zamówienia");
+  EXPECT_EQ(W<QComboBox>("Cmb_ImportCol_Product")->currentText(), "Tytuł");
+  EXPECT_EQ(W<QComboBox>("Cmb_ImportCol_Price")->currentText(), "Cena brutto");
+  EXPECT_EQ(W<QComboBox>("Cmb_ImportCol_Nip")->currentText(), "(brak)");
+  EXPECT_EQ(States(), QStringList{"OK"});
+  Click("Button_ImportRun");
+  EXPECT_EQ(SaleCount(), 1);
+}
+
+// At the frame's design size a long state reads whole: wrapped in its column, its row as tall as
+// it needs, and whole in its tooltip; a product of many lines is one line.
+TEST_F(SaleImportFrameTest, LongStateReadsWholeAtTheDesignSize) {
+  frame_->resize(dp(1154), dp(752));
+  Load(WriteFile("sklep.csv",
+                 "Data;Produkt;Ilość;Cena\n"
+                 "2026-12-14;\"Kubek\n  biały\";1;12,50\n"
+                 ";;abc;\n"
+                 "2026-12-15;\"Talerz;1;8,00\n"));
+  auto* view = W<QTreeView>("ListImportPreview");
+  const int state = Preview()->columnCount() - 1;
+  EXPECT_EQ(Column(1).first(), "Kubek biały");
+  const QStringList states = States();
+  ASSERT_EQ(states.size(), 3);
+  EXPECT_EQ(states[2], "Błąd: Niezamknięty cudzysłów w wierszu 5. Nie odczytano wiersza 5.");
+  QApplication::processEvents();
+  view->scrollTo(Preview()->index(1, state));
+  QApplication::processEvents();
+  const int oneLine = view->visualRect(Preview()->index(0, state)).height();
+  for (int r = 1; r < 3; ++r) {
+    SCOPED_TRACE(states[r].toStdString());
+    const QModelIndex index = Preview()->index(r, state);
+    const QRect cell = view->visualRect(index);
+    EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), states[r]);
+    // The whole text, wrapped at the cell's width, fits the cell's height.
+    const QRect needed =
+        view->fontMetrics().boundingRect(QRect(0, 0, cell.width() - dp(12), 10000), Qt::TextWordWrap, states[r]);
+    EXPECT_GT(needed.height(), view->fontMetrics().height()) << "the text should need more than one line";
+    EXPECT_GE(cell.height(), needed.height());
+    EXPECT_GT(cell.height(), oneLine);
+    // And the column is in sight whole once scrolled to.
+    EXPECT_GE(cell.left(), 0);
+    EXPECT_LE(cell.right(), view->viewport()->width());
+  }
 }

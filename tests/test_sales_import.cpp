@@ -124,8 +124,8 @@ TEST_F(SalesImportTest, FilesOfEveryShapeReadAsTheSalesTheyHold) {
        u';',
        DecimalSign::Comma,
        DateFormat::YearMonthDay,
-       {{{2026, 12, 14}, "Kawa; \"Arabica\"\r\nmielona", 1000, 1000, 0, "Sztuka", "OK"},
-        {{2026, 12, 14}, "Herbata\nczarna", 750, 1000, 0, "Sztuka", "OK"}}},
+       {{{2026, 12, 14}, "Kawa; \"Arabica\" mielona", 1000, 1000, 0, "Sztuka", "OK"},
+        {{2026, 12, 14}, "Herbata czarna", 750, 1000, 0, "Sztuka", "OK"}}},
       {"records ending with a bare CR, a title line above the table",
        "Eksport zamówień\rData;Produkt;Cena\r2026-12-14;Kawa;10\r2026-12-15;Herbata;1 234,5\r",
        Encoding::Utf8,
@@ -254,22 +254,213 @@ TEST_F(SalesImportTest, Windows1250TableGivesPolishLetters) {
             QStringLiteral("Data"));
 }
 
-// RFC 4180 at its edges: empty fields, a quote that is never closed, text after a closing quote.
+// RFC 4180 at its edges: empty fields, text after a closing quote, quotes holding line breaks, and
+// quotes left open: never closed, or closed only by another quote lines below that text follows.
+// A quote left open is plain text to the end of its line; the first one is named by its line.
 TEST_F(SalesImportTest, RecordsFollowRfc4180AtTheEdges) {
   const struct {
     const char* text;
     std::vector<QStringList> records;
+    int openLine;  // 0: no quote left open
+    int firstLine = 0, lastLine = 0;
+    qsizetype openRecord = 0;
   } cases[] = {
-      {"a;;c;\r\n;\n", {{"a", "", "c", ""}, {"", ""}}},
-      {"\"\";\"\"\"\"", {{"", "\""}}},
-      {"a;\"b\nc;d", {{"a", "b\nc;d"}}},
-      {"\"ab\"cd;e", {{"abcd", "e"}}},
-      {"a\r\rb", {{"a"}, {""}, {"b"}}},
+      {"a;;c;\r\n;\n", {{"a", "", "c", ""}, {"", ""}}, 0},
+      {"\"\";\"\"\"\"", {{"", "\""}}, 0},
+      {"\"ab\"cd;e", {{"abcd", "e"}}, 0},
+      {"a\r\rb", {{"a"}, {""}, {"b"}}, 0},
+      {"a;\"b\r\nc\";d\ne", {{"a", "b\r\nc", "d"}, {"e"}}, 0},
+      {"a;\"b \"\"x\"\"\nc\"\n", {{"a", "b \"x\"\nc"}}, 0},
+      {"a;\"b\nc;d", {{"a", "\"b"}, {"c", "d"}}, 1, 1, 2, 0},
+      {"x\r\ny\r\na;\"b;c\r\nd;e\r\n\r\n", {{"x"}, {"y"}, {"a", "\"b", "c"}, {"d", "e"}, {""}}, 3, 3, 4, 2},
+      {"x\ry\ra;\"b;c\rd;e", {{"x"}, {"y"}, {"a", "\"b", "c"}, {"d", "e"}}, 3, 3, 4, 2},
+      // Closed by a doubled quote only: still open.
+      {"a;\"b\"\"", {{"a", "\"b\"\""}}, 1, 1, 1, 0},
+      // Its partner opens a field lines below: open where it began, the field below read as it is.
+      {"a;\"b;c\nd;e\nf;\"g\nh\";i\n", {{"a", "\"b", "c"}, {"d", "e"}, {"f", "g\nh", "i"}}, 1, 1, 4, 0},
+      // A field of many lines before it in the same record: the quote's own line is named.
+      {"a;\"b\nc\";\"d;e\nf;g", {{"a", "b\nc", "\"d", "e"}, {"f", "g"}}, 2, 1, 3, 0},
+      // Text after a closing quote on the quote's own line is kept, as before.
+      {"\"a\"b;\"c\" d\n", {{"ab", "c d"}}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
+    const csvimport::Records read = csvimport::readCsv(QString::fromUtf8(c.text), u';');
+    EXPECT_EQ(read.records, c.records);
     EXPECT_EQ(csvimport::readRecords(QString::fromUtf8(c.text), u';'), c.records);
+    ASSERT_EQ(read.openQuote.has_value(), c.openLine != 0);
+    if (!read.openQuote) continue;
+    EXPECT_EQ(read.openQuote->line, c.openLine);
+    EXPECT_EQ(read.openQuote->firstLine, c.firstLine);
+    EXPECT_EQ(read.openQuote->lastLine, c.lastLine);
+    EXPECT_EQ(read.openQuote->record, c.openRecord);
   }
+  EXPECT_EQ(csvimport::openQuoteText({2, 3, 3, 5}), "Niezamknięty cudzysłów w wierszu 3. Nie odczytano wierszy 3–5.");
+  EXPECT_EQ(csvimport::openQuoteText({0, 4, 3, 5}), "Niezamknięty cudzysłów w wierszu 4. Nie odczytano wierszy 3–5.");
+  EXPECT_EQ(csvimport::openQuoteText({0, 5, 5, 5}), "Niezamknięty cudzysłów w wierszu 5. Nie odczytano wiersza 5.");
+}
+
+// One quote left open no longer makes the whole file "not a CSV": the rows above it are read as
+// usual and the rest of the file is one row in error that names the quote's line, never imported.
+TEST_F(SalesImportTest, QuoteLeftOpenEndsTheTableAtItsLine) {
+  // Line 3 of 5, in a file without a header; read as one field to the end, the old way, it made
+  // the commas of the prices look like the separator.
+  const QByteArray file =
+      "2026-12-14;Kawa;10,00\n"
+      "2026-12-15;Herbata;5,00\n"
+      "2026-12-16;\"Cukier;3,00\n"
+      "2026-12-17;Mleko;4,00\n"
+      "2026-12-18;Miód;20,00\n";
+  const csvimport::LoadedFile loaded = Load(file);
+  EXPECT_EQ(loaded.format.separator, u';');
+  EXPECT_FALSE(loaded.table.hasHeader);
+  EXPECT_EQ(loaded.table.captions, (QStringList{"Kolumna 1", "Kolumna 2", "Kolumna 3"}));
+  EXPECT_EQ(loaded.table.rows.size(), 2u);
+  ASSERT_TRUE(loaded.table.openQuote.has_value());
+  EXPECT_EQ(loaded.table.openQuote->line, 3);
+  // Without a header the columns are the user's to choose.
+  csvimport::Format format = loaded.format;
+  format.columns[csvimport::FieldDate] = 0;
+  format.columns[csvimport::FieldProduct] = 1;
+  format.columns[csvimport::FieldPrice] = 2;
+  std::vector<csvimport::Row> rows = csvimport::previewRows(loaded.table, format);
+  const QString open = "Błąd: Niezamknięty cudzysłów w wierszu 3. Nie odczytano wierszy 3–5.";
+  EXPECT_EQ(States(rows), (QStringList{"OK", "OK", open}));
+  // The rest shows what its first line holds, the quote left open in sight.
+  EXPECT_EQ(rows[2].cells[csvimport::FieldDate], "2026-12-16");
+  EXPECT_EQ(rows[2].cells[csvimport::FieldProduct], "\"Cukier");
+  EXPECT_EQ(rows[2].cells[csvimport::FieldPrice], "3,00");
+  std::vector<bool> ticked(rows.size(), true);  // a ticked error is never stored
+  csvimport::ImportOutcome outcome = csvimport::importRows(rows, ticked);
+  EXPECT_EQ(csvimport::outcomeText(outcome), "Zaimportowano 2 sprzedaży, pominięto 1.");
+  EXPECT_EQ(SaleCount(), 2);
+  EXPECT_EQ(States(csvimport::previewRows(loaded.table, format)), (QStringList{"Duplikat", "Duplikat", open}));
+
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QStringList states;
+  } files[] = {
+      {"after a field of many lines, with CR LF",
+       "Data;Produkt;Cena\r\n2026-12-14;\"Kawa\r\nmielona\";10,00\r\n2026-12-15;\"Herbata;5,00\r\n"
+       "2026-12-16;Cukier;3,00\r\n",
+       {"OK", "Błąd: Niezamknięty cudzysłów w wierszu 4. Nie odczytano wierszy 4–5."}},
+      {"its partner lines below opens a field, right under the header",
+       "Data;Produkt;Cena\n2026-12-14;\"Kawa;10,00\n2026-12-15;Herbata;5,00\n"
+       "2026-12-16;\"Cukier \"\"biały\"\"\";3,00\n",
+       {"Błąd: Niezamknięty cudzysłów w wierszu 2. Nie odczytano wierszy 2–4."}},
+      {"on the last line, decimal dots, commas",
+       "Date,Product,Price\n2026-12-14,Coffee,1.50\n2026-12-15,\"Tea,2.00\n",
+       {"OK", "Błąd: Niezamknięty cudzysłów w wierszu 3. Nie odczytano wiersza 3."}},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(States(Preview(f.bytes)), f.states);
+  }
+
+  // Nothing above it to read: refused, naming the quote; a refusal for another reason names it too.
+  EXPECT_EQ(csvimport::readFile("\"Data;Produkt;Cena\n2026-12-14;Kawa;10,00\n").messages(),
+            QStringList{"Niezamknięty cudzysłów w wierszu 1. Nie odczytano wierszy 1–2."});
+  EXPECT_EQ(csvimport::readFile("Eksport\n\n2026-12-14;\"Kawa;10,00\n").messages(),
+            (QStringList{"To nie jest plik CSV ze sprzedażą: nie ma w nim nagłówka z nazwami kolumn ani kolumny z "
+                         "datami.",
+                         "Niezamknięty cudzysłów w wierszu 3. Nie odczytano wiersza 3."}));
+}
+
+// The headings of common shop and marketplace exports, besides the program's own, in any letter
+// case and with or without Polish marks.
+TEST_F(SalesImportTest, HeadingsOfShopExportsNameTheirColumns) {
+  using csvimport::Field;
+  const struct {
+    const char* heading;
+    Field field;
+  } headings[] = {
+      {"Data", csvimport::FieldDate},
+      {"Data sprzedaży", csvimport::FieldDate},
+      {"Data zamówienia", csvimport::FieldDate},
+      {"DATA ZAMOWIENIA", csvimport::FieldDate},
+      {"Data transakcji", csvimport::FieldDate},
+      {"Date", csvimport::FieldDate},
+      {"Produkt", csvimport::FieldProduct},
+      {"Nazwa", csvimport::FieldProduct},
+      {"Nazwa produktu", csvimport::FieldProduct},
+      {"Tytuł", csvimport::FieldProduct},
+      {"tytul", csvimport::FieldProduct},
+      {"Product", csvimport::FieldProduct},
+      {"Ilość", csvimport::FieldQuantity},
+      {"Liczba sztuk", csvimport::FieldQuantity},
+      {"Quantity", csvimport::FieldQuantity},
+      {"Cena", csvimport::FieldPrice},
+      {"Cena brutto", csvimport::FieldPrice},
+      {"Cena jednostkowa", csvimport::FieldPrice},
+      {"Kwota", csvimport::FieldPrice},
+      {"Price", csvimport::FieldPrice},
+      {"Unit price", csvimport::FieldPrice},
+      {"Wartość", csvimport::FieldTotal},
+      {"Wartość brutto", csvimport::FieldTotal},
+      {"  wartosc   BRUTTO ", csvimport::FieldTotal},
+      {"Razem", csvimport::FieldTotal},
+      {"Total", csvimport::FieldTotal},
+      {"Jednostka", csvimport::FieldUnit},
+      {"Unit", csvimport::FieldUnit},
+      {"NIP", csvimport::FieldNip},
+      {"NIP kupującego", csvimport::FieldNip},
+      {"nip kupujacego", csvimport::FieldNip},
+      {"NIP nabywcy", csvimport::FieldNip},
+  };
+  for (const auto& h : headings) {
+    SCOPED_TRACE(h.heading);
+    const csvimport::Columns columns = csvimport::guessColumns({"Numer", QString::fromUtf8(h.heading)});
+    for (int f = 0; f < csvimport::FieldCount; ++f)
+      EXPECT_EQ(columns[f], f == h.field ? 1 : csvimport::kNoColumn) << "field " << f;
+  }
+  // Names that only resemble them name nothing.
+  for (const char* other : {"Data płatności", "Nazwa kupującego", "Cena netto", "Wartość netto", "Numer NIP"})
+    EXPECT_EQ(csvimport::guessColumns({QString::fromUtf8(other)}), (csvimport::Columns{-1, -1, -1, -1, -1, -1, -1}))
+        << other;
+
+  // A marketplace export reads whole, its other columns left alone.
+  const std::vector<csvimport::Row> rows = Preview(
+      "Numer zamówienia;Data zamówienia;Tytuł;Liczba sztuk;Cena brutto;Wartość brutto;NIP kupującego\n"
+      "A-17;2026-12-14 10:31;Kubek;2;12,50;25,00;526-025-02-74\n");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].stateText(), "OK");
+  EXPECT_EQ(rows[0].sale.product, "Kubek");
+  EXPECT_EQ(rows[0].sale.amount, 1250);
+  EXPECT_EQ(rows[0].sale.quantity, 2000);
+  EXPECT_EQ(rows[0].sale.nip, 5260250274);
+}
+
+// A line break in a cell is one space, with the blanks around it, so the register keeps one line a
+// sale; the register's earlier sales of many lines are still found as duplicates.
+TEST_F(SalesImportTest, ProductOfManyLinesIsStoredOnOneLine) {
+  EXPECT_EQ(csvimport::oneLine("Kawa\nmielona"), "Kawa mielona");
+  EXPECT_EQ(csvimport::oneLine("Kawa \t\r\n\r\n  mielona"), "Kawa mielona");
+  EXPECT_EQ(csvimport::oneLine("Kawa\rmielona\n"), "Kawa mielona ");
+  EXPECT_EQ(csvimport::oneLine("Kawa  mielona"), "Kawa  mielona");  // blanks without a break stay
+
+  const QByteArray file =
+      "Data;Produkt;Jednostka;Cena\r\n"
+      "2026-12-14;\"Kubek \r\n  biały\r\n\";\"Sztuka\r\n\";12,50\r\n"
+      "2026-12-14;\"Talerz\n\ngłęboki\";;8,00\r\n";
+  std::vector<csvimport::Row> rows = Preview(file);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(States(rows), (QStringList{"OK", "OK"}));
+  EXPECT_EQ(rows[0].cells[csvimport::FieldProduct], "Kubek biały");
+  EXPECT_EQ(rows[0].sale.product, "Kubek biały");
+  EXPECT_EQ(rows[0].sale.unit, "Sztuka");
+  EXPECT_EQ(rows[1].sale.product, "Talerz głęboki");
+  EXPECT_EQ(csvimport::importRows(rows, {}).imported, 2);
+  const QStringList stored = StoredRows();
+  ASSERT_EQ(stored.size(), 2);
+  EXPECT_TRUE(stored[0].contains("QString:Kubek biały|")) << stored[0].toStdString();
+  EXPECT_TRUE(stored[1].contains("QString:Talerz głęboki|")) << stored[1].toStdString();
+  EXPECT_EQ(States(Preview(file)), (QStringList{"Duplikat", "Duplikat"}));
+
+  // Stored on many lines by an earlier import: the same sale.
+  QSqlQuery(DbConnection->database()).exec("DELETE FROM sale");
+  store::recordSale({enc::dateToSeconds({2026, 12, 14}), 1250, 1000, 0, 0, "Kubek \r\n  biały\r\n", "Sztuka"});
+  EXPECT_EQ(States(Preview(file)), (QStringList{"Duplikat", "OK"}));
 }
 
 // A header of the shop's own names is still a header: its names are offered for the columns, no
@@ -406,7 +597,8 @@ TEST_F(SalesImportTest, DuplicatesCountEqualSalesOfTheRegister) {
 }
 
 // The register's own CSV reads back as the sales it lists, stored exactly as "Dodaj" stored them:
-// quoting, fractions of a grosz in the total, NIPs and units included.
+// quoting, fractions of a grosz in the total, NIPs and units included; a product of many lines is
+// found as the same sale and stored again on one line.
 TEST_F(SalesImportTest, RegistersOwnCsvImportsUnchanged) {
   const store::NewSale sales[] = {
       {enc::dateToSeconds({2026, 11, 3}), 1999, 1500, 0, 5260250274, "Kawa; ziarnista", "kg"},
@@ -431,7 +623,11 @@ TEST_F(SalesImportTest, RegistersOwnCsvImportsUnchanged) {
   const std::vector<csvimport::Row> rows = csvimport::previewRows(loaded.table, loaded.format);
   EXPECT_EQ(States(rows), (QStringList{"OK", "OK", "OK", "OK"}));
   EXPECT_EQ(csvimport::importRows(rows, {}).imported, 4);
-  EXPECT_EQ(StoredRows(), typed);
+  // Stored as typed, but for the product's line break: one line a sale.
+  QStringList expected = typed;
+  expected[1].replace("Śruby \"M8\"\r\nocynk", "Śruby \"M8\" ocynk");
+  ASSERT_NE(expected, typed);
+  EXPECT_EQ(StoredRows(), expected);
 }
 
 // The import is one transaction: a row the database refuses leaves none of the others stored.

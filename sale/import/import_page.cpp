@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -99,9 +100,11 @@ class ImportPreviewModel : public QAbstractTableModel {
 namespace {
 constexpr int kRowHeight = 36;  // design height of the page's fields and buttons
 constexpr int kRowStep = 48;    // from one row of fields to the next
-// Design widths of the preview's columns but the last; its state takes the rest.
+// Design widths of the preview's columns but the last; its state takes the rest, kStateWidth at least.
 // Wide enough for the column choice over each to show a header's name such as "Data sprzedaży".
 constexpr int kPreviewWidths[csvimport::FieldCount] = {190, 230, 110, 120, 120, 130, 150};
+// The state's at least, so that scrolled into view it shows whole beside the NIP, its text wrapped.
+constexpr int kStateWidth = 420;
 
 QRect designRect(int x, int row, int width) {
   return QRect(dp(x), dp(6 + row * kRowStep), dp(width), dp(kRowHeight));
@@ -156,6 +159,34 @@ class ImportColumnRow : public QWidget {
  private:
   QTreeView* preview_;
   std::vector<TComboBox*> combos_;
+};
+
+// The state column word-wrapped, each row as tall as its state needs at the column's width: a long
+// "Błąd: …" reads whole where it stands (and in its tooltip).
+class WrappedStateDelegate : public QStyledItemDelegate {
+ public:
+  explicit WrappedStateDelegate(QTreeView* view) : QStyledItemDelegate(view), view_(view) {
+    connect(view->header(), &QHeaderView::sectionResized, this, [this](int column) {
+      // The tree keeps the rows' heights until it lays them out again.
+      if (column == ImportPreviewModel::ColState) view_->doItemsLayout();
+    });
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    // The tree asks without a width; the text wraps at the column's.
+    QStyleOptionViewItem sized = option;
+    sized.rect.setSize(QSize(view_->header()->sectionSize(index.column()), std::max(option.rect.height(), 1)));
+    return QStyledItemDelegate::sizeHint(sized, index);
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->features |= QStyleOptionViewItem::WrapText;
+  }
+
+ private:
+  QTreeView* view_;
 };
 
 const char* const kColumnChoiceNames[csvimport::FieldCount] = {
@@ -226,6 +257,9 @@ ImportPage::ImportPage(SalesListAccess& list, QWidget* parent) : SalePage(list, 
   enableRowCopy(importPreview_);
   importPreview_->header()->setStretchLastSection(true);
   for (int c = 0; c < csvimport::FieldCount; ++c) importPreview_->setColumnWidth(c, dp(kPreviewWidths[c]));
+  importPreview_->setColumnWidth(ImportPreviewModel::ColState, dp(kStateWidth));
+  importPreview_->setUniformRowHeights(false);
+  importPreview_->setItemDelegateForColumn(ImportPreviewModel::ColState, new WrappedStateDelegate(importPreview_));
   auto* previewLayout = new QVBoxLayout(previewSide);
   previewLayout->setContentsMargins(0, 0, 0, 0);
   previewLayout->setSpacing(0);
@@ -277,12 +311,22 @@ void ImportPage::chooseImportFile() {
   importFile_->setText(QDir::toNativeSeparators(dialog.selectedFiles().front()));
 }
 
+void ImportPage::clearImportFile() {
+  importTable_ = {};
+  importModel_->setRows({});
+  importPreview_->horizontalScrollBar()->setValue(0);
+  importSummary_->clear();
+  // The column choices name the columns of a file: none is left from an earlier one.
+  for (TComboBox* combo : importColumns_) {
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+  }
+}
+
 void ImportPage::loadImportFile() {
   // Nothing of an earlier file stays on show while this one is read.
   importBytes_.clear();
-  importTable_ = {};
-  importModel_->setRows({});
-  importSummary_->clear();
+  clearImportFile();
   const QString path = importFile_->text().trimmed();
   if (path.isEmpty()) {
     dialogs::showMessage(QStringLiteral("Wpisz ścieżkę pliku CSV albo wybierz go przyciskiem „Wybierz…”."));
@@ -305,9 +349,7 @@ void ImportPage::rereadImportFile() {
   const Result<csvimport::LoadedFile> loaded = csvimport::readFile(
       importBytes_, chosen<csvimport::Encoding>(importEncoding_), QChar(importSeparator_->currentData().toInt()));
   if (!dialogs::showRefusals(loaded.messages())) {
-    importTable_ = {};
-    importModel_->setRows({});
-    importSummary_->clear();
+    clearImportFile();
     return;
   }
   showImportFile(*loaded);
@@ -344,12 +386,15 @@ csvimport::Format ImportPage::chosenImportFormat() const {
   format.separator = QChar(importSeparator_->currentData().toInt());
   format.decimal = chosen<csvimport::DecimalSign>(importDecimal_);
   format.dateFormat = chosen<csvimport::DateFormat>(importDateFormat_);
-  for (int f = 0; f < csvimport::FieldCount; ++f) format.columns[f] = importColumns_[f]->currentData().toInt();
+  for (int f = 0; f < csvimport::FieldCount; ++f) {
+    const QVariant column = importColumns_[f]->currentData();
+    format.columns[f] = column.isValid() ? column.toInt() : csvimport::kNoColumn;
+  }
   return format;
 }
 
 void ImportPage::refreshImportPreview() {
-  if (importTable_.rows.empty()) return;
+  if (importTable_.empty()) return;
   importModel_->setRows(csvimport::previewRows(importTable_, chosenImportFormat()));
   int counts[4] = {0, 0, 0, 0};
   for (const csvimport::Row& row : importModel_->rows()) ++counts[static_cast<int>(row.state)];
@@ -362,7 +407,7 @@ void ImportPage::refreshImportPreview() {
 }
 
 void ImportPage::runImport() {
-  if (importTable_.rows.empty()) {
+  if (importTable_.empty()) {
     dialogs::showMessage(QStringLiteral("Najpierw wczytaj plik przyciskiem „Wczytaj”."));
     return;
   }

@@ -29,6 +29,8 @@ class ImportPage : public SalePage {
   void growWhileShown(QStackedWidget* pages, QSplitter* splitter);
 
  private:
+  // No file on show: no preview, no summary, no column choices.
+  void clearImportFile();
   // Reads the loaded file again with the chosen encoding and separator, detecting the rest anew.
   void rereadImportFile();
   // Shows what the file reads as: the detected format in the drop-downs, then the preview.

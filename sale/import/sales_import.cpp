@@ -42,35 +42,58 @@ QString folded(const QString& name) {
   return text;
 }
 
-// The field at i, up to the separator or the end of the line; i is left there.
-QString readField(QStringView text, QChar separator, qsizetype& i) {
+bool isLineBreak(QChar c) {
+  return c == u'\n' || c == u'\r';
+}
+
+// The field at i that begins with no quote, up to the separator or the end of the line; i is left
+// there.
+QStringView plainField(QStringView text, QChar separator, qsizetype& i) {
+  const qsizetype from = i;
+  while (i < text.size() && text[i] != separator && !isLineBreak(text[i])) ++i;
+  return text.sliced(from, i - from);
+}
+
+// The quoted field whose opening quote is at i, up to the separator or the end of the line after its
+// closing quote; i is left there. Nothing, and i unchanged, when the quote is left open (OpenQuote).
+std::optional<QString> quotedField(QStringView text, QChar separator, qsizetype& i) {
   const qsizetype n = text.size();
-  const auto restOfField = [&](qsizetype from) {
-    qsizetype end = from;
-    while (end < n && text[end] != separator && text[end] != u'\n' && text[end] != u'\r') ++end;
-    i = end;
-    return text.mid(from, end - from);
-  };
-  if (i >= n || text[i] != u'"') return restOfField(i).toString();
   QString field;
-  qsizetype start = ++i;
+  qsizetype start = i + 1;
   for (;;) {
-    const qsizetype quote = text.indexOf(u'"', i);
-    if (quote < 0) {  // never closed: the field runs to the end
-      field += text.mid(start);
-      i = n;
-      return field;
-    }
+    const qsizetype quote = text.indexOf(u'"', start);
+    if (quote < 0) return std::nullopt;              // never closed
     if (quote + 1 < n && text[quote + 1] == u'"') {  // a doubled quote stands for one
-      field += text.mid(start, quote + 1 - start);
-      i = start = quote + 2;
+      field += text.sliced(start, quote + 1 - start);
+      start = quote + 2;
       continue;
     }
-    field += text.mid(start, quote - start);
+    field += text.sliced(start, quote - start);
+    qsizetype after = quote + 1;
+    const bool closesField = after == n || text[after] == separator || isLineBreak(text[after]);
+    // A field of many lines closes right before its separator or line end; a quote that closes it
+    // further on is some other quote, which the one opening it never met.
+    if (!closesField && std::any_of(field.cbegin(), field.cend(), isLineBreak)) return std::nullopt;
     // Anything between the closing quote and the separator is kept rather than lost.
-    field += restOfField(quote + 1);
+    field += plainField(text, separator, after);
+    i = after;
     return field;
   }
+}
+
+// The file's line (from 1) of the character at position at: CR LF, LF and CR each end one.
+int lineAt(QStringView text, qsizetype at) {
+  int line = 1;
+  for (qsizetype i = 0; i < at; ++i)
+    if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'))) ++line;
+  return line;
+}
+
+// The line of the last character that is no blank, or 1 in a blank text.
+int lastLineOf(QStringView text) {
+  qsizetype last = text.size() - 1;
+  while (last > 0 && text[last].isSpace()) --last;
+  return lineAt(text, std::max<qsizetype>(last, 0));
 }
 
 bool isBlank(const QStringList& record) {
@@ -149,14 +172,36 @@ QString decodeText(QByteArrayView bytes, Encoding encoding) {
   return QString::fromUtf8(bytes);
 }
 
-std::vector<QStringList> readRecords(QStringView text, QChar separator, qsizetype maxRecords) {
-  std::vector<QStringList> records;
+QString openQuoteText(const OpenQuote& open) {
+  const QString unread = open.firstLine == open.lastLine
+                             ? QStringLiteral("Nie odczytano wiersza %1.").arg(open.firstLine)
+                             : QStringLiteral("Nie odczytano wierszy %1–%2.").arg(open.firstLine).arg(open.lastLine);
+  return QStringLiteral("Niezamknięty cudzysłów w wierszu %1. ").arg(open.line) + unread;
+}
+
+Records readCsv(QStringView text, QChar separator, qsizetype maxRecords) {
+  Records read;
+  std::vector<QStringList>& records = read.records;
   const qsizetype n = text.size();
   qsizetype i = 0;
   while (i < n && (maxRecords < 0 || static_cast<qsizetype>(records.size()) < maxRecords)) {
+    const qsizetype recordStart = i;
     QStringList record;
     for (;;) {
-      record << readField(text, separator, i);
+      if (i < n && text[i] == u'"') {
+        const qsizetype quote = i;
+        if (std::optional<QString> quoted = quotedField(text, separator, i)) {
+          record << *quoted;
+        } else {
+          // Left open: plain text to the end of its line; the next line starts a record again.
+          record << plainField(text, separator, i).toString();
+          if (!read.openQuote)
+            read.openQuote = OpenQuote{static_cast<qsizetype>(records.size()), lineAt(text, quote),
+                                       lineAt(text, recordStart), lastLineOf(text)};
+        }
+      } else {
+        record << plainField(text, separator, i).toString();
+      }
       if (i < n && text[i] == separator) {
         ++i;
         continue;
@@ -167,7 +212,11 @@ std::vector<QStringList> readRecords(QStringView text, QChar separator, qsizetyp
     if (i < n && text[i] == u'\n') ++i;
     records.push_back(std::move(record));
   }
-  return records;
+  return read;
+}
+
+std::vector<QStringList> readRecords(QStringView text, QChar separator, qsizetype maxRecords) {
+  return readCsv(text, separator, maxRecords).records;
 }
 
 QChar detectSeparator(QStringView text) {
@@ -195,15 +244,15 @@ QChar detectSeparator(QStringView text) {
 Columns guessColumns(const QStringList& header) {
   static const struct {
     Field field;
-    const char16_t* names[5];
+    const char16_t* names[6];
   } kNames[] = {
-      {FieldDate, {u"data", u"data sprzedazy", u"date"}},
-      {FieldProduct, {u"produkt", u"nazwa", u"product"}},
-      {FieldQuantity, {u"ilosc", u"quantity"}},
-      {FieldPrice, {u"cena", u"cena jednostkowa", u"kwota", u"price", u"unit price"}},
-      {FieldTotal, {u"wartosc", u"razem", u"total"}},
+      {FieldDate, {u"data", u"data sprzedazy", u"data zamowienia", u"data transakcji", u"date"}},
+      {FieldProduct, {u"produkt", u"nazwa", u"nazwa produktu", u"tytul", u"product"}},
+      {FieldQuantity, {u"ilosc", u"liczba sztuk", u"quantity"}},
+      {FieldPrice, {u"cena", u"cena brutto", u"cena jednostkowa", u"kwota", u"price", u"unit price"}},
+      {FieldTotal, {u"wartosc", u"wartosc brutto", u"razem", u"total"}},
       {FieldUnit, {u"jednostka", u"unit"}},
-      {FieldNip, {u"nip"}},
+      {FieldNip, {u"nip", u"nip kupujacego", u"nip nabywcy"}},
   };
   Columns columns;
   columns.fill(kNoColumn);
@@ -250,9 +299,24 @@ Result<LoadedFile> readFile(QByteArrayView bytes, std::optional<Encoding> encodi
         QStringLiteral("To nie jest plik CSV: w pliku nie ma pól rozdzielonych średnikiem, przecinkiem ani "
                        "tabulatorem."));
 
-  std::vector<QStringList> records = readRecords(text, format.separator);
+  Records read = readCsv(text, format.separator);
+  std::vector<QStringList>& records = read.records;
+  Table& table = loaded.table;
+  // A quote left open ends the table; the rest of the file becomes one row in error.
+  table.openQuote = read.openQuote;
+  if (table.openQuote) {
+    const auto open = records.begin() + table.openQuote->record;
+    table.openRecord = std::move(*open);
+    records.erase(open, records.end());
+  }
+  const auto refusedFile = [&](const QString& why) {
+    QStringList messages{why};
+    if (table.openQuote) messages << openQuoteText(*table.openQuote);
+    return Result<LoadedFile>::refused(messages);
+  };
   std::erase_if(records, isBlank);
   const QString noRows = QStringLiteral("Plik nie zawiera żadnego wiersza ze sprzedażą.");
+  if (records.empty() && table.openQuote) return refused(openQuoteText(*table.openQuote));
   if (records.empty()) return refused(noRows);
 
   // The table starts at the first record that names a column, looked for only among the first few
@@ -279,10 +343,9 @@ Result<LoadedFile> readFile(QByteArrayView bytes, std::optional<Encoding> encodi
   // A detected separator may split plain text too: without a header naming a column and without a
   // single date, no row could ever become a sale.
   if (!separator && !named && !holdsValue(records.front(), true) && !laterHold(true))
-    return refused(
+    return refusedFile(
         QStringLiteral("To nie jest plik CSV ze sprzedażą: nie ma w nim nagłówka z nazwami kolumn ani "
                        "kolumny z datami."));
-  Table& table = loaded.table;
   // A shop's own names are a header too: a first record without a date or a number above records
   // with them.
   table.hasHeader = named || (!holdsValue(records.front(), false) && laterHold(false));
@@ -294,7 +357,7 @@ Result<LoadedFile> readFile(QByteArrayView bytes, std::optional<Encoding> encodi
   }
   table.rows.assign(std::make_move_iterator(records.begin() + (table.hasHeader ? 1 : 0)),
                     std::make_move_iterator(records.end()));
-  if (table.rows.empty()) return refused(noRows);
+  if (table.empty()) return refused(noRows);
 
   if (named) format.columns = guessColumns(table.captions);
   format.decimal = detectDecimal(table, format.columns);
@@ -395,6 +458,13 @@ QString Row::stateText() const {
   return QStringLiteral("OK");
 }
 
+QString oneLine(const QString& text) {
+  if (!std::any_of(text.cbegin(), text.cend(), isLineBreak)) return text;
+  // Blanks, then at least one line break, with any blanks and breaks after it.
+  static const QRegularExpression lineBreak(QStringLiteral("\\h*\\v[\\h\\v]*"));
+  return QString(text).replace(lineBreak, QStringLiteral(" "));
+}
+
 std::vector<Row> convertRows(const Table& table, const Format& format) {
   static const QRegularExpression nipPattern(QStringLiteral("^[0-9]{1,10}$"));
   const Columns& columns = format.columns;
@@ -403,8 +473,9 @@ std::vector<Row> convertRows(const Table& table, const Format& format) {
   for (const QStringList& record : table.rows) {
     Row row;
     checks::Checker check;
-    // Blanks around a field are the export's padding, never part of a name.
-    for (int f = 0; f < FieldCount; ++f) row.cells[f] = cellOf(record, columns[f]).trimmed();
+    // Blanks around a field are the export's padding, never part of a name; a line break inside one
+    // is a space, so that the register keeps one line a sale.
+    for (int f = 0; f < FieldCount; ++f) row.cells[f] = oneLine(cellOf(record, columns[f])).trimmed();
     const auto given = [&](Field f) { return !row.cells[f].isEmpty(); };
 
     std::optional<qint32> date;
@@ -491,10 +562,31 @@ std::vector<Row> convertRows(const Table& table, const Format& format) {
     }
     rows.push_back(std::move(row));
   }
+  if (table.openQuote) {
+    // The rest of the file, shown by what its first line holds and never imported.
+    Row rest;
+    for (int f = 0; f < FieldCount; ++f) rest.cells[f] = oneLine(cellOf(table.openRecord, columns[f])).trimmed();
+    rest.state = State::Error;
+    rest.problems << openQuoteText(*table.openQuote);
+    rows.push_back(std::move(rest));
+  }
   return rows;
 }
 
-void markDuplicates(std::vector<Row>& rows, const store::SaleCounts& stored) {
+void markDuplicates(std::vector<Row>& rows, const store::SaleCounts& counts) {
+  // An earlier import may have stored a product of many lines: it is the one line read now.
+  const auto manyLines = [](const store::SaleKey& key) {
+    return std::any_of(key.product.cbegin(), key.product.cend(), isLineBreak);
+  };
+  store::SaleCounts oneLineCounts;
+  const bool fold = std::any_of(counts.keyBegin(), counts.keyEnd(), manyLines);
+  if (fold)
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+      store::SaleKey key = it.key();
+      if (manyLines(key)) key.product = oneLine(key.product).trimmed();
+      oneLineCounts[key] += it.value();
+    }
+  const store::SaleCounts& stored = fold ? oneLineCounts : counts;
   store::SaleCounts seen;
   for (Row& row : rows) {
     if (row.state == State::Error) continue;

@@ -36,18 +36,40 @@ Encoding detectEncoding(QByteArrayView bytes);
 // The text of the bytes; a UTF-8 byte-order mark is dropped.
 QString decodeText(QByteArrayView bytes, Encoding encoding);
 
+// A quote left open: one that begins a field and is never closed before the end of the text, or is
+// closed only on a later line by a quote that something other than a separator or a line break
+// follows (a quoted field's own end never is; a stray quote's partner somewhere below usually is).
+struct OpenQuote {
+  qsizetype record = 0;  // its record's index among the records read
+  int line = 0;          // the file's line the quote opens on, from 1
+  int firstLine = 0;     // the line its record begins on
+  int lastLine = 0;      // the file's last line that holds anything but blanks
+};
+// "Niezamknięty cudzysłów w wierszu 3. Nie odczytano wierszy 3–5."
+QString openQuoteText(const OpenQuote& open);
+
+struct Records {
+  std::vector<QStringList> records;
+  std::optional<OpenQuote> openQuote;  // the first quote left open, if any
+};
 // The records of the text as RFC 4180 reads them: a field that begins with a quote runs to the
 // closing quote, holding separators, line breaks and doubled quotes ("" for "); records end with
-// CR LF, LF or CR. At most maxRecords are read when it is not negative.
+// CR LF, LF or CR. A quote left open is taken for plain text up to the end of its line, and the
+// records go on from the next line, so that what the rest of the file holds still tells its
+// separator; the first such quote is named. At most maxRecords are read when it is not negative.
+Records readCsv(QStringView text, QChar separator, qsizetype maxRecords = -1);
+// The records alone.
 std::vector<QStringList> readRecords(QStringView text, QChar separator, qsizetype maxRecords = -1);
 // ';', ',' or a tab: the one that splits the first records into the same number of fields, at least
 // two; QChar() when none does.
 QChar detectSeparator(QStringView text);
 
-// The columns a header names: "Data", "Data sprzedaży", "Date"; "Produkt", "Nazwa", "Product";
-// "Ilość", "Quantity"; "Cena", "Cena jednostkowa", "Kwota", "Price", "Unit price"; "Wartość",
-// "Razem", "Total"; "Jednostka", "Unit"; "NIP". Letter case, Polish marks and surrounding blanks
-// do not matter; the first column of a name wins.
+// The columns a header names, with the headings of common shop and marketplace exports: "Data",
+// "Data sprzedaży", "Data zamówienia", "Data transakcji", "Date"; "Produkt", "Nazwa", "Nazwa
+// produktu", "Tytuł", "Product"; "Ilość", "Liczba sztuk", "Quantity"; "Cena", "Cena brutto", "Cena
+// jednostkowa", "Kwota", "Price", "Unit price"; "Wartość", "Wartość brutto", "Razem", "Total";
+// "Jednostka", "Unit"; "NIP", "NIP kupującego", "NIP nabywcy". Letter case, Polish marks and
+// surrounding blanks do not matter; the first column of a name wins.
 Columns guessColumns(const QStringList& header);
 
 // A file's records once its encoding and separator are known.
@@ -55,6 +77,12 @@ struct Table {
   QStringList captions;  // the header's names, or "Kolumna 1", … when the first record is no header
   bool hasHeader = false;
   std::vector<QStringList> rows;  // the data records; blank ones are left out
+  // A quote left open ends the table: the rows are the records above its record, and the rest of
+  // the file is the one record below, its first line read with the quote taken for plain text.
+  std::optional<OpenQuote> openQuote;
+  QStringList openRecord;
+  // Nothing to show: no rows and no quote left open.
+  bool empty() const { return rows.empty() && !openQuote; }
 };
 
 // How the file is read and which column holds what.
@@ -76,7 +104,8 @@ struct LoadedFile {
 // The first record is a header when it names a column, or when it holds no date or number and
 // later records do. Refused when the bytes are no text (a spreadsheet, a PDF), hold no separated
 // fields or no record after the header, or, with the separator detected, neither name a column
-// nor hold a date.
+// nor hold a date. A quote left open ends the table (see Table); the file is refused when no record
+// comes before it, and any refusal then names it too.
 Result<LoadedFile> readFile(QByteArrayView bytes, std::optional<Encoding> encoding = std::nullopt,
                             std::optional<QChar> separator = std::nullopt);
 
@@ -109,11 +138,17 @@ struct Row {
   bool needsTick() const { return state == State::NipWarning || state == State::Duplicate; }
 };
 
+// The text on one line: each line break, with the blanks around it, becomes one space.
+QString oneLine(const QString& text);
+
 // Each record checked and converted as "Dodaj" stores a sale: a missing quantity is 1, a missing
 // price is the total ÷ the quantity rounded to the grosz, the unit "Sztuka", the tax 0. A total
 // given beside the price must be the stored total with its fraction of a grosz dropped or rounded.
+// Every cell is read on one line (oneLine) and trimmed, so the register keeps one line a sale. A
+// quote left open adds one last row in error, never imported, saying where it opens.
 std::vector<Row> convertRows(const Table& table, const Format& format);
-// Marks as "Duplikat" the n-th row of a key that the register holds at least n times.
+// Marks as "Duplikat" the n-th row of a key that the register holds at least n times; a stored
+// product with a line break counts as the one line an import makes of it.
 void markDuplicates(std::vector<Row>& rows, const store::SaleCounts& stored);
 // The rows converted and compared with the register as it is now.
 std::vector<Row> previewRows(const Table& table, const Format& format);
