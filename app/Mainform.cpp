@@ -147,6 +147,10 @@ void Tf_AppForm::buildControls() {
   ui.BCButtonFocus6->SetTag(2);
   ui.BCButtonFocus6->setGlyph(glyphs::ImageList1(0));
   ui.BCButtonFocus6->setToolTip(QStringLiteral("Zamknij"));
+  // Like a window system's own title bar, the bar's buttons take no focus: the window's first
+  // focus and Tab start at the module buttons.
+  for (FlatButton* b : {ui.btn_mnu, ui.b_AppUrl, ui.BCButtonFocus4, ui.bMaximize, ui.BCButtonFocus6})
+    b->setFocusPolicy(Qt::NoFocus);
   top->addWidget(ui.btn_mnu);
   top->addWidget(ui.b_AppTitle);
   top->addStretch(1);

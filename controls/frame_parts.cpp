@@ -1,15 +1,19 @@
 #include "controls/frame_parts.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
+#include <QMenu>
+#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -70,6 +74,7 @@ RegisterFrameParts buildRegisterFrame(QWidget* frame, const RegisterFrameDesign&
   layout->setSpacing(0);
 
   RegisterFrameParts parts;
+  parts.name = design.objectName;
   auto* strip = new QWidget(frame);
   strip->setFixedHeight(dp(kHeadingHeight));
   parts.heading = makeFrameHeading(design.heading, strip);
@@ -222,11 +227,154 @@ void pressOnEnter(QWidget* page, std::function<QAbstractButton*()> target, std::
   }
 }
 
-ListProxy* makeFrameListSortable(const RegisterFrameParts& parts, QAbstractItemModel* model) {
+QString userSettingsFile() {
+  const QString organisation = QCoreApplication::organizationName();
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+         (organisation.isEmpty() ? QString() : organisation + QLatin1Char('/')) + QCoreApplication::applicationName() +
+         QStringLiteral(".conf");
+}
+
+namespace {
+// How a frame's list was left: kept in the user's settings file under the frame's name. The
+// figures are copied as they change, since the list is gone by the time the frame's children go.
+class ListShape : public QObject {
+ public:
+  ListShape(const RegisterFrameParts& parts, const FrameListColumns& columns, StretchedColumn* stretch)
+      : QObject(parts.list),
+        group_(parts.name),
+        list_(parts.list),
+        splitter_(parts.splitter),
+        filter_(static_cast<QLineEdit*>(parts.quickFilter)),
+        designWidths_(columns.designWidths),
+        stretch_(stretch) {
+    writeSoon_.setSingleShot(true);
+    writeSoon_.setInterval(500);
+    connect(&writeSoon_, &QTimer::timeout, this, [this] { write(); });
+  }
+  ~ListShape() override {
+    if (changed_) write();
+  }
+
+  // The shape of the last opening, where the settings keep one that fits the list.
+  void restore() {
+    const QSettings settings(userSettingsFile(), QSettings::IniFormat);
+    QHeaderView* header = list_->header();
+    const QStringList widths = settings.value(key("columnWidths")).toStringList();
+    if (widths.size() == header->count()) {
+      for (int c = 0; c < header->count(); ++c) {
+        bool number = false;
+        const int width = std::max(header->minimumSectionSize(), widths[c].trimmed().toInt(&number));
+        if (!number) continue;  // a stretching column: it fills what the others leave
+        if (stretch_ && c == stretch_->column())
+          stretch_->hold(width);
+        else
+          list_->setColumnWidth(c, width);
+      }
+    }
+    const int sortColumn = settings.value(key("sortColumn"), -1).toInt();
+    if (sortColumn >= 0 && sortColumn < header->count())
+      header->setSortIndicator(sortColumn, settings.value(key("sortOrder")).toString() == QLatin1String("descending")
+                                               ? Qt::DescendingOrder
+                                               : Qt::AscendingOrder);
+    const int panelHeight = settings.value(key("panelHeight"), 0).toInt();
+    if (panelHeight > 0 && splitter_ && splitter_->count() == 2) splitter_->setSizes({dp(10000), panelHeight});
+    filter_->setText(settings.value(key("quickFilter")).toString());
+    copy();
+  }
+
+  // Follows every change the user makes from now on.
+  void follow() {
+    QHeaderView* header = list_->header();
+    connect(header, &QHeaderView::sectionResized, this, [this](int section) {
+      // A stretching column's width follows from the others' and the list's.
+      if (!stretch_ || section != stretch_->column() || stretch_->isHeld()) changed();
+    });
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this] { changed(); });
+    if (splitter_) connect(splitter_, &QSplitter::splitterMoved, this, [this] { changed(); });
+    connect(filter_, &QLineEdit::textChanged, this, [this] { changed(); });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
+      auto* menu = new QMenu(header);
+      menu->setObjectName(QStringLiteral("Menu_ListColumns"));
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->addAction(QStringLiteral("Przywróć domyślne szerokości kolumn"), this, [this] { resetWidths(); });
+      menu->popup(header->mapToGlobal(at));
+    });
+  }
+
+  void resetWidths() {
+    for (int c = 0; c < static_cast<int>(designWidths_.size()); ++c)
+      if (!stretch_ || c != stretch_->column()) list_->setColumnWidth(c, dp(designWidths_[static_cast<size_t>(c)]));
+    if (stretch_) {
+      stretch_->hold(dp(designWidths_[static_cast<size_t>(stretch_->column())]));
+      stretch_->release();
+    }
+    changed();
+  }
+
+ private:
+  QString key(const char* name) const { return group_ + QLatin1Char('/') + QLatin1String(name); }
+
+  void changed() {
+    copy();
+    changed_ = true;
+    writeSoon_.start();
+  }
+
+  void copy() {
+    const QHeaderView* header = list_->header();
+    widths_.clear();
+    for (int c = 0; c < header->count(); ++c)
+      widths_ << (stretch_ && c == stretch_->column() && !stretch_->isHeld() ? QStringLiteral("*")
+                                                                              : QString::number(header->sectionSize(c)));
+    sortColumn_ = header->sortIndicatorSection();
+    if (sortColumn_ >= header->count()) sortColumn_ = -1;  // none chosen
+    sortOrder_ = header->sortIndicatorOrder();
+    if (splitter_ && splitter_->count() == 2) panelHeight_ = splitter_->sizes().value(1);
+    filterText_ = filter_->text();
+  }
+
+  void write() {
+    QSettings settings(userSettingsFile(), QSettings::IniFormat);
+    settings.setValue(key("columnWidths"), widths_);
+    settings.setValue(key("sortColumn"), sortColumn_);
+    settings.setValue(key("sortOrder"),
+                      sortOrder_ == Qt::DescendingOrder ? QStringLiteral("descending") : QStringLiteral("ascending"));
+    if (panelHeight_ > 0) settings.setValue(key("panelHeight"), panelHeight_);
+    settings.setValue(key("quickFilter"), filterText_);
+    settings.sync();
+    changed_ = false;
+  }
+
+  QString group_;
+  QTreeView* list_;
+  QSplitter* splitter_;
+  QLineEdit* filter_;
+  std::vector<int> designWidths_;
+  StretchedColumn* stretch_;
+  QTimer writeSoon_;
+  bool changed_ = false;
+  QStringList widths_;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  int panelHeight_ = 0;
+  QString filterText_;
+};
+}  // namespace
+
+ListProxy* makeFrameListSortable(const RegisterFrameParts& parts, QAbstractItemModel* model,
+                                 const FrameListColumns& columns) {
   ListProxy* proxy = makeSortable(parts.list, model);
   enableRowCopy(parts.list);
   auto* filter = static_cast<TEdit*>(parts.quickFilter);
   QObject::connect(filter, &QLineEdit::textChanged, proxy, &ListProxy::setQuickFilter);
+  for (size_t c = 0; c < columns.designWidths.size(); ++c)
+    parts.list->setColumnWidth(static_cast<int>(c), dp(columns.designWidths[c]));
+  const bool stretches = columns.stretch >= 0 && columns.stretch < static_cast<int>(columns.designWidths.size());
+  auto* stretch = stretches ? new StretchedColumn(parts.list, columns.stretch) : nullptr;
+  auto* shape = new ListShape(parts, columns, stretch);
+  shape->restore();
+  shape->follow();
   return proxy;
 }
 
@@ -235,4 +383,28 @@ QWidget* addPage(const RegisterFrameParts& parts) {
   page->setObjectName(QStringLiteral("Page%1").arg(parts.pages->count() + 1));
   parts.pages->addWidget(page);
   return page;
+}
+
+namespace {
+// Hands Tab to the field's parent, which moves the focus on as it does from any plain field.
+class OneTabStop : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+      return false;
+    QWidget* parent = static_cast<QWidget*>(watched)->parentWidget();
+    if (!parent) return false;
+    QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text());
+    QCoreApplication::sendEvent(parent, &again);
+    return true;
+  }
+};
+}  // namespace
+
+void makeOneTabStop(QWidget* field) {
+  field->installEventFilter(new OneTabStop(field));
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 class QAbstractItemModel;
@@ -37,6 +38,7 @@ struct RegisterFrameDesign {
 // action row when asked for) over the page stack "Notebook1"; the list and the panel share the
 // height through a splitter.
 struct RegisterFrameParts {
+  QString name;  // the frame's objectName; its list's shape is kept under it
   QLabel* heading = nullptr;
   QWidget* quickFilter = nullptr;  // a TEdit
   QTreeView* list = nullptr;
@@ -63,7 +65,24 @@ void linkPageButton(FlatButton* button, QWidget* page);
 // field has taken the key; Escape there calls onEscape when given.
 void pressOnEnter(QWidget* page, std::function<QAbstractButton*()> target,
                   std::function<void()> onEscape = nullptr);
-// The frame's list sorts by its headers, follows the quick filter and copies its selected rows.
-ListProxy* makeFrameListSortable(const RegisterFrameParts& parts, QAbstractItemModel* model);
+// The design widths of a frame list's columns, and the column that takes the room the others leave
+// (none: -1).
+struct FrameListColumns {
+  std::vector<int> designWidths;
+  int stretch = -1;
+};
+// The frame's list sorts by its headers, follows the quick filter and copies its selected rows. Its
+// columns get their widths, one of them stretching with the list, and its shape (the column widths,
+// the sort, the splitter and the filter's text) is kept in the user's settings file under the
+// frame's name, so it comes back at the next opening of the frame, also after a restart. A right
+// click on the headers offers the design widths again.
+ListProxy* makeFrameListSortable(const RegisterFrameParts& parts, QAbstractItemModel* model,
+                                 const FrameListColumns& columns);
+// The per-user settings file the window's size and place are kept in too:
+// <organisation>/<application>.conf under the user's configuration folder.
+QString userSettingsFile();
+// Tab and Shift+Tab leave the field at once, instead of stepping through its parts first (a date's
+// day, month and year).
+void makeOneTabStop(QWidget* field);
 // A new page "Page<n>" at the end of the stack.
 QWidget* addPage(const RegisterFrameParts& parts);

@@ -244,3 +244,49 @@ QLabel* addEmptyListNote(QTreeView* view, const QString& text) {
   note->hide();
   return note;
 }
+
+StretchedColumn::StretchedColumn(QTreeView* view, int column)
+    : QObject(view), view_(view), column_(column), narrowest_(view->columnWidth(column)) {
+  view->viewport()->installEventFilter(this);
+  QHeaderView* header = view->header();
+  connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int) {
+    if (filling_) return;
+    if (section != column_) {
+      fill();
+    } else if (!held_) {
+      held_ = true;
+      emit heldByUser();
+    }
+  });
+  connect(header, &QHeaderView::sectionCountChanged, this, [this] { fill(); });
+  fill();
+}
+
+void StretchedColumn::hold(int width) {
+  held_ = true;
+  filling_ = true;
+  view_->setColumnWidth(column_, width);
+  filling_ = false;
+}
+
+void StretchedColumn::release() {
+  held_ = false;
+  fill();
+}
+
+bool StretchedColumn::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::Resize) fill();
+  return false;
+}
+
+void StretchedColumn::fill() {
+  if (held_ || column_ >= view_->header()->count()) return;
+  int others = 0;
+  for (int c = 0; c < view_->header()->count(); ++c)
+    if (c != column_ && !view_->isColumnHidden(c)) others += view_->columnWidth(c);
+  const int width = std::max(narrowest_, view_->viewport()->width() - others);
+  if (width == view_->columnWidth(column_)) return;
+  filling_ = true;
+  view_->setColumnWidth(column_, width);
+  filling_ = false;
+}

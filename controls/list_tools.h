@@ -76,3 +76,34 @@ void enableRowCopy(QTreeView* view);
 
 // A note in the list's place, shown while the list is empty.
 QLabel* addEmptyListNote(QTreeView* view, const QString& text);
+
+// One column of a list takes the room the others leave, so the list fills its width: it grows and
+// shrinks with the list, never below the width it has when this starts; the others keep theirs.
+// Once the user drags that column's own edge, the dragged width holds and it stretches no more.
+class StretchedColumn : public QObject {
+  Q_OBJECT
+ public:
+  StretchedColumn(QTreeView* view, int column);
+  int column() const { return column_; }
+  // The width was set by hand (dragged, or kept from an earlier run): it no longer stretches.
+  bool isHeld() const { return held_; }
+  void hold(int width);
+  // Stretches again from the narrowest width it may have.
+  void release();
+
+ signals:
+  // The user dragged the column's edge.
+  void heldByUser();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void fill();
+
+  QTreeView* view_;
+  int column_;
+  int narrowest_;
+  bool held_ = false;
+  bool filling_ = false;  // the width changes are the stretch's own
+};

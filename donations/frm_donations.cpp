@@ -80,10 +80,9 @@ TFrame_Donations::TFrame_Donations(QWidget* parent) : QWidget(parent) {
   ui.Notebook1 = parts.pages;
 
   model_ = new DonationsModel(this);
-  makeFrameListSortable(parts, model_);
+  // The comment, the longest text, takes the room the others leave.
+  makeFrameListSortable(parts, model_, {{120, 120, 150, 150, 150, 150, 150}, DonationsModel::Comment});
   ui.ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  const int widths[DonationsModel::ColumnCount] = {120, 120, 150, 150, 150, 150, 150};
-  for (int c = 0; c < DonationsModel::ColumnCount; ++c) ui.ListView2->setColumnWidth(c, dp(widths[c]));
 
   ui.BCButtonFocus5 = addToolButton(parts, "BCButtonFocus5", QStringLiteral("Dodaj"), 120, 0);
   ui.BCButtonFocus6 = addToolButton(parts, "BCButtonFocus6", QStringLiteral("Szukaj"), 120, 1);

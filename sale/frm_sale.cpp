@@ -59,11 +59,12 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   ui.Notebook1 = parts.pages;
 
   salesModel_ = new SalesModel(this);
-  salesProxy_ = makeFrameListSortable(parts, salesModel_);
+  FrameListColumns columns{{}, SalesModel::ColProduct};
+  for (int c = 0; c < SalesModel::ColumnCount; ++c) columns.designWidths.push_back(SalesModel::designWidth(c));
+  salesProxy_ = makeFrameListSortable(parts, salesModel_, columns);
   ui.ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
   noSalesFound_ = addEmptyListNote(ui.ListView2, QStringLiteral("Brak sprzedaży spełniających warunki."));
   noSalesFound_->setObjectName(QStringLiteral("Lbl_NoSalesFound"));
-  for (int c = 0; c < SalesModel::ColumnCount; ++c) ui.ListView2->setColumnWidth(c, dp(SalesModel::designWidth(c)));
 
   // The first row: the form's toolbar, with the sum between its caption and its unit.
   ui.BCButtonFocus5 = addToolButton(parts, "BCButtonFocus5", QStringLiteral("Dodaj"), 120, 0);

@@ -125,7 +125,21 @@ QVariant SalesModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) return cellText(index.row(), index.column());
   if (role == Qt::CheckStateRole && index.column() == ColId) return isTicked(index.row()) ? Qt::Checked : Qt::Unchecked;
   if (role == kSortKeyRole) return sortKey(index.row(), index.column());
+  if (role == Qt::TextAlignmentRole) return columnAlignment(index.column());
   return QVariant();
+}
+
+QVariant SalesModel::columnAlignment(int column) {
+  // Numbers line up by their last digit; the texts stay at the left.
+  switch (column) {
+    case ColId:
+    case ColAmount:
+    case ColQuantity:
+    case ColTotal:
+    case ColNip:
+    case ColDoc: return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+    default: return QVariant();
+  }
 }
 
 QVariant SalesModel::sortKey(int row, int column) const {
@@ -156,7 +170,8 @@ Qt::ItemFlags SalesModel::flags(const QModelIndex& index) const {
 }
 
 QVariant SalesModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
-  if (section < 0 || section >= ColumnCount) return QVariant();
+  if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return QVariant();
+  if (role == Qt::TextAlignmentRole) return columnAlignment(section);
+  if (role != Qt::DisplayRole) return QVariant();
   return columnCaption(section);
 }

@@ -37,6 +37,8 @@ class SalesModel : public QAbstractTableModel, public RowTextSource {
   QString rowText(int row) const override;
 
   static QString columnCaption(int column);
+  // Right for the columns of numbers, the default (left) for the others.
+  static QVariant columnAlignment(int column);
   static int designWidth(int column);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -6,9 +6,14 @@ namespace store {
 
 std::vector<Buyer> allBuyers() {
   std::vector<Buyer> buyers;
+  // A document is the buyer's when it was issued to the saved buyer, or when its sales carry the
+  // buyer's NIP (documents issued before the buyer was saved name no buyer). UNION keeps each pair once.
   Query q(QStringLiteral(
       "SELECT b.id, b.Name, b.Details, b.NIP, count(d.id), max(d.Date) FROM buyer b "
-      "LEFT JOIN sale_document_terms t ON t.Buyer_ID = b.id LEFT JOIN sale_document d ON d.id = t.Doc_ID "
+      "LEFT JOIN (SELECT Buyer_ID AS Buyer, Doc_ID FROM sale_document_terms WHERE Buyer_ID IS NOT NULL "
+      "UNION SELECT n.id, s.Doc_ID FROM sale s JOIN buyer n ON n.NIP = s.NIP "
+      "WHERE s.NIP <> 0 AND s.Doc_ID IS NOT NULL) o ON o.Buyer = b.id "
+      "LEFT JOIN sale_document d ON d.id = o.Doc_ID "
       "GROUP BY b.id ORDER BY b.Name COLLATE NOCASE, b.id"));
   for (q.open(); !q.eof(); q.next()) {
     Buyer b{q.asInt64(0), q.asText(1), q.asText(2), q.asInt64(3), static_cast<int>(q.asInt64(4)), std::nullopt};

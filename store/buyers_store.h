@@ -12,7 +12,8 @@ struct Buyer {
   QString name;
   QString details;  // the buyer's lines as the documents print them, each ended by CR LF
   qint64 nip = 0;   // 0: none
-  int documents = 0;                   // documents issued to the buyer chosen from the list
+  // The documents issued to the buyer chosen from the list, or whose sales carry its NIP; each once.
+  int documents = 0;
   std::optional<qint64> lastDocument;  // the latest one's date, seconds
 };
 

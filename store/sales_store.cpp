@@ -243,6 +243,16 @@ std::vector<SaleLogRow> saleLog() {
   return rows;
 }
 
+QStringList saleUnits() {
+  QStringList units;
+  DirectStatement statement("SELECT Unit FROM sale GROUP BY Unit ORDER BY count(*) DESC, min(id)");
+  while (statement.step()) {
+    const std::string_view unit = statement.text(0);
+    units << QString::fromUtf8(unit.data(), static_cast<qsizetype>(unit.size()));
+  }
+  return units;
+}
+
 std::vector<RegisterSale> salesBetween(qint64 dateFrom, qint64 dateTo) {
   std::vector<RegisterSale> sales;
   DirectStatement statement(

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <map>
 #include <optional>
@@ -126,6 +127,8 @@ std::vector<qint64> correctionsAmong(const std::vector<qint64>& saleIds);
 void logSaleChange(const SaleLogRow& row);
 // The history, newest first.
 std::vector<SaleLogRow> saleLog();
+// Every unit the sales were stored with, the most used first (of equally used, the first used).
+QStringList saleUnits();
 // The sales dated from dateFrom to dateTo (seconds, both included), by date, then by id.
 std::vector<RegisterSale> salesBetween(qint64 dateFrom, qint64 dateTo);
 // The sum of the sales' whole grosz per sale day, by the day's seconds; exact for any count.

@@ -1,6 +1,8 @@
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,6 +24,7 @@
 #include "buildinfo.h"
 #include "controls/VYR.CheckBox.h"
 #include "controls/flat_button.h"
+#include "controls/frame_parts.h"
 #include "controls/scaling.h"
 #include "donations/frm_donations.h"
 #include "gui_fixtures.h"
@@ -264,6 +267,54 @@ TEST_F(MainformTest, ModuleKeysOpenTheModulesAndTheOpenOneIsMarked) {
   EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
 }
 
+// The window's first focus, and Tab from anywhere, stay out of the title bar's buttons: the
+// keys start at the module buttons and go on into the open module.
+TEST_F(MainformTest, FocusStartsAtTheModuleButtonsNeverInTheTitleBar) {
+  auto form = Start();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), form->ui.BCButtonFocus3);
+  const auto tabAround = [&](int steps) {
+    QStringList visited;
+    for (int i = 0; i < steps; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* w = QApplication::focusWidget();
+      ASSERT_NE(w, nullptr);
+      EXPECT_FALSE(form->ui.panel_Top->isAncestorOf(w)) << w->objectName().toStdString();
+      visited << w->objectName();
+    }
+    EXPECT_TRUE(visited.contains("BCButtonFocus7")) << visited.join(' ').toStdString();
+  };
+  tabAround(4);
+  // A module open: its fields come after the module buttons, the bar still never.
+  form->BCButtonFocus3Click();
+  QApplication::processEvents();
+  tabAround(80);
+  // The module's frame gone with the focus in it: Tab starts at the module buttons again.
+  form->SaleFrame->newSalePage()->ui.Edit_NewProduct->setFocus();
+  QTest::keyClick(form.get(), Qt::Key_2, Qt::AltModifier);
+  QTRY_VERIFY(form->DonationsFrame);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_Tab);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_FALSE(form->ui.panel_Top->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The sales list keeps its sort and filter when another module was open in between.
+TEST_F(MainformTest, TheSalesListKeepsItsShapeAcrossModuleSwitches) {
+  auto form = Start();
+  form->BCButtonFocus3Click();
+  auto* list = form->SaleFrame->ui.ListView2;
+  list->sortByColumn(SalesModel::ColProduct, Qt::DescendingOrder);
+  form->SaleFrame->findChild<QLineEdit*>("Edit_QuickFilter")->setText("kawa");
+  form->BCButtonFocus5Click();
+  form->BCButtonFocus3Click();
+  list = form->SaleFrame->ui.ListView2;
+  EXPECT_EQ(list->header()->sortIndicatorSection(), SalesModel::ColProduct);
+  EXPECT_EQ(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(form->SaleFrame->findChild<QLineEdit*>("Edit_QuickFilter")->text(), "kawa");
+}
+
 // The first size: room for the largest frame where the screen has it, else the usual size.
 TEST_F(MainformTest, TheFirstSizeHoldsTheLargestFrameWhereTheScreenHasRoom) {
   auto form = Start();
@@ -304,6 +355,8 @@ TEST_F(MainformTest, TheWindowComesBackAsItWasLeft) {
   {
     auto form = Start();
     EXPECT_TRUE(Tf_AppForm::settingsFile().startsWith(config.path() + "/"));
+    // The lists keep their shape in the same file.
+    EXPECT_EQ(userSettingsFile(), Tf_AppForm::settingsFile());
     form->setGeometry(left);
     form->close();
   }

@@ -12,14 +12,17 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
 
 #include "controls/VYR.CheckBox.h"
 #include "controls/date_picker.h"
+#include "base/encodings.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
+#include "store/sales_store.h"
 #include "store/settings_store.h"
 
 namespace {
@@ -552,4 +555,149 @@ TEST_F(SaleFrameTest, TypedFiguresAndDatesAreStoredAsMeantOrRefused) {
       EXPECT_EQ(SaleCount(), 0);
     }
   }
+}
+
+// A day still to come is asked about, after every other check has passed, when a sale is added
+// and when a changed one is saved; "Nie" stores nothing.
+TEST_F(SaleFrameTest, ASaleDatedAfterTodayIsAskedAbout) {
+  OpenFrame();
+  const QString question = QString::fromUtf8("Data sprzedaży jest późniejsza niż dzisiejsza. Zapisać?");
+  const QDate today = QDate::currentDate();
+  struct Case {
+    QDate date;
+    const char* product;
+    const char* nip;
+    std::deque<bool> answers;
+    QStringList asked;
+    bool stored;
+  } cases[] = {
+      {today, "Kawa", "", {}, {}, true},
+      {today.addDays(-400), "Kawa", "", {}, {}, true},
+      {today.addDays(1), "Kawa", "", {true}, {question}, true},
+      {today.addDays(1), "Kawa", "", {false}, {question}, false},
+      {QDate(2038, 1, 19), "Kawa", "", {false}, {question}, false},
+      // Refused by a check first: nothing is asked.
+      {today.addDays(1), "", "", {}, {}, false},
+      // The check digit is asked about before the date; "Nie" there ends it.
+      {today.addDays(1), "Kawa", "5260250275", {true, true},
+       {QString::fromUtf8("Numer NIP 5260250275 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?"), question}, true},
+      {today.addDays(1), "Kawa", "5260250275", {false},
+       {QString::fromUtf8("Numer NIP 5260250275 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?")}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString() + " " + c.nip + " " + std::to_string(c.answers.size()));
+    ClearSales();
+    recorder_.questions.clear();
+    recorder_.messages.clear();
+    recorder_.answers = c.answers;
+    AddSale(QString::fromUtf8(c.product), 10, 1, c.date, QString::fromUtf8(c.nip));
+    EXPECT_EQ(recorder_.questions, c.asked);
+    EXPECT_EQ(SaleCount(), c.stored ? 1 : 0);
+    if (c.stored)
+      EXPECT_EQ(StoredRows("select Date from sale"), QStringList{QString::number(enc::dateToSeconds(c.date))});
+  }
+
+  // "Popraw": the changed date is asked about the same way.
+  ClearSales();
+  recorder_.answers.clear();
+  AddSale("Kawa", 10, 1, today);
+  const QString stored = QString::number(enc::dateToSeconds(today));
+  auto* list = W<QTreeView>("ListView2");
+  for (bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    recorder_.questions.clear();
+    recorder_.answers = {yes};
+    list->selectionModel()->select(list->model()->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Click("Button_EditSale");
+    SetDate("Dt_NewDate", today.addDays(3));
+    Click("Button_SaveSale");
+    EXPECT_EQ(recorder_.questions, QStringList{question});
+    EXPECT_EQ(StoredRows("select Date from sale"),
+              QStringList{yes ? QString::number(enc::dateToSeconds(today.addDays(3))) : stored});
+    // "Nie" leaves the change open, as a refused check does.
+    EXPECT_EQ(W<QAbstractButton>("Button_SaveSale")->isVisible(), !yes);
+    if (!yes) Click("Button_CancelEdit");
+  }
+}
+
+// The unit list: the fixed units, then those stored with sales before (most used first), once the
+// field is first used; "Sztuka" chosen at first. A unit stored now is offered at once.
+TEST_F(SaleFrameTest, UnitsTypedOnceAreOfferedAgain) {
+  const qint64 day = enc::dateToSeconds(QDate(2025, 4, 1));
+  const std::pair<const char*, int> stored[] = {{"skrzynka", 1}, {"paleta", 3}, {"kg", 2}, {"KPL.", 1},
+                                                {"Sztuka", 1},   {"worek", 3},  {"", 1}};
+  for (const auto& [unit, times] : stored)
+    for (int i = 0; i < times; ++i) store::recordSale({day, 100, 1000, 0, 0, "Kawa", QString::fromUtf8(unit)});
+  const QStringList fixed = {"Sztuka", "Metr", "Litr", "kg", "godz.", QString::fromUtf8("usługa"), "kpl.", "opak."};
+  const auto offered = [this] {
+    QStringList units;
+    auto* combo = W<QComboBox>("ComboBox2");
+    for (int i = 0; i < combo->count(); ++i) units << combo->itemText(i);
+    return units;
+  };
+
+  OpenFrame();
+  QApplication::setActiveWindow(frame_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+  auto* combo = W<QComboBox>("ComboBox2");
+  EXPECT_EQ(combo->currentText(), "Sztuka");
+  W<QWidget>("Edit_NewProduct")->setFocus();
+  combo->setFocus();
+  // Equally used: the first used first.
+  EXPECT_EQ(offered(), fixed + QStringList({"paleta", "worek", "skrzynka"}));
+  EXPECT_EQ(combo->currentText(), "Sztuka");
+
+  // Typed and stored: offered at once and in the next session; Enter alone adds nothing.
+  combo->setEditText("beczka");
+  QTest::keyClick(combo, Qt::Key_Return);
+  QTest::qWait(20);
+  EXPECT_EQ(offered().count("beczka"), 0);
+  AddSale("Wino", 10, 1, QDate(2025, 4, 1));
+  EXPECT_EQ(StoredRows("select Unit from sale where Product = 'Wino'"), QStringList{"beczka"});
+  EXPECT_EQ(offered().count("beczka"), 1);
+  frame_.reset();
+  OpenFrame();
+  QApplication::setActiveWindow(frame_.get());
+  W<QWidget>("ComboBox2")->setFocus();
+  EXPECT_EQ(offered(), fixed + QStringList({"paleta", "worek", "skrzynka", "beczka"}));
+  EXPECT_EQ(W<QComboBox>("ComboBox2")->currentText(), "Sztuka");
+}
+
+// Tab walks the entry page in reading order, the date as one stop, the disabled VAT field passed
+// over; Shift+Tab walks back the same way.
+TEST_F(SaleFrameTest, TabWalksTheEntryFieldsInReadingOrder) {
+  OpenFrame();
+  QApplication::setActiveWindow(frame_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+  const QStringList order = {"Dt_NewDate",     "FSE_NewAmount", "SP_Quantity", "ComboBox2",
+                             "Edit_NewProduct", "Edit_NewNip",   "Button1"};
+  const auto focused = [] {
+    QWidget* w = QApplication::focusWidget();
+    // The line edit inside a field stands for the field.
+    while (w && w->objectName().isEmpty()) w = w->parentWidget();
+    return w ? w->objectName() : QString();
+  };
+  W<QWidget>("Dt_NewDate")->setFocus();
+  QStringList forward = {focused()};
+  for (int i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    forward << focused();
+  }
+  EXPECT_EQ(forward, order);
+  QStringList back = {focused()};
+  for (int i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    back << focused();
+  }
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(back, order);
+
+  // A date typed in part is read when Tab leaves the field.
+  auto* picker = W<DatePicker>("Dt_NewDate");
+  picker->setFocus();
+  QTest::keyClicks(picker, "3.1.2025");
+  QTest::keyClick(picker, Qt::Key_Tab);
+  EXPECT_EQ(focused(), "FSE_NewAmount");
+  EXPECT_EQ(picker->selectedDate(), QDate(2025, 1, 3));
 }

@@ -1,8 +1,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeView>
+#include <vector>
 
 #include "base/encodings.h"
 #include "controls/VYR.CheckBox.h"
@@ -260,4 +262,69 @@ TEST_F(SaleBuyersTest, ChoosingANewBuyerEmptiesTheBuyersField) {
   EXPECT_FALSE(Memo().isEmpty());
   ChooseBuyer("— nowy nabywca —");
   EXPECT_EQ(Memo(), "");
+}
+
+// How many documents each saved buyer has, and the latest one's date: those issued to it, and those
+// whose sales carry its NIP (issued before it was saved, or typed by hand), each once.
+namespace {
+class BuyersStoreTest : public DialogsTest {};
+}  // namespace
+
+TEST_F(BuyersStoreTest, ABuyersDocumentsCountByTheSavedBuyerAndByItsNip) {
+  CreateFreshDatabase();
+  QSqlQuery q(DbConnection->database());
+  const auto run = [&q](const QString& sql) { ASSERT_TRUE(q.exec(sql)) << sql.toStdString(); };
+  const auto day = [](int d) { return QString::number(enc::dateToSeconds(QDate(2025, 3, d))); };
+  const qint64 ala = store::saveBuyer("Ala", "Ala\r\n", 5260250274);
+  const qint64 bolek = store::saveBuyer("Bolek", "Bolek\r\n", 0);
+  const qint64 celina = store::saveBuyer("Celina", "Celina\r\n", 7740001454);
+  store::saveBuyer("Dawid", "Dawid\r\n", 1111111111);
+  // Each document: its day, the saved buyer it was issued to (0: none; -1: no terms row, as before
+  // the terms were kept) and the NIPs of its sales.
+  const struct {
+    int doc;
+    int day;
+    qint64 buyer;
+    std::vector<qint64> nips;
+  } documents[] = {
+      {1, 10, ala, {5260250274, 5260250274}},  // issued to Ala, her NIP on two sales: once
+      {2, 20, -1, {5260250274}},               // before Ala was saved: hers by the NIP, her latest
+      {3, 25, 0, {7740001454}},                // a typed buyer with Celina's NIP: her latest
+      {4, 28, bolek, {0}},                     // Bolek has no NIP: only what was issued to him
+      {5, 30, 0, {0}},                         // no buyer, no NIP: nobody's, not Bolek's
+      {6, 5, celina, {5260250274}},            // issued to Celina with Ala's NIP: both have it
+  };
+  for (const auto& d : documents) {
+    run(QStringLiteral("INSERT INTO sale_document (id, Buyer, Date) VALUES (%1, 'X', %2)").arg(d.doc).arg(day(d.day)));
+    if (d.buyer >= 0)
+      run(QStringLiteral("INSERT INTO sale_document_terms (Doc_ID, Buyer_ID, Method, Paid, Due, Account) "
+                         "VALUES (%1, %2, 'gotówka', 1, NULL, '')")
+              .arg(d.doc)
+              .arg(d.buyer > 0 ? QString::number(d.buyer) : QStringLiteral("NULL")));
+    for (qint64 nip : d.nips)
+      run(QStringLiteral("INSERT INTO sale (Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP, Doc_ID) "
+                         "VALUES (%1, 100, 1000, 'Sztuka', 100, 0, 'Kawa', %2, %3)")
+              .arg(day(d.day))
+              .arg(nip)
+              .arg(d.doc));
+  }
+  // A sale of Ala's NIP on no document counts for nothing.
+  run(QStringLiteral("INSERT INTO sale (Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP) "
+                     "VALUES (%1, 100, 1000, 'Sztuka', 100, 0, 'Kawa', 5260250274)")
+          .arg(day(31)));
+
+  const struct {
+    const char* name;
+    int documents;
+    int lastDay;  // 0: none
+  } expected[] = {{"Ala", 3, 20}, {"Bolek", 1, 28}, {"Celina", 2, 25}, {"Dawid", 0, 0}};
+  const std::vector<store::Buyer> buyers = store::allBuyers();
+  ASSERT_EQ(buyers.size(), std::size(expected));
+  for (size_t i = 0; i < buyers.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(buyers[i].name, expected[i].name);
+    EXPECT_EQ(buyers[i].documents, expected[i].documents);
+    EXPECT_EQ(buyers[i].lastDocument.has_value(), expected[i].lastDay != 0);
+    if (expected[i].lastDay) EXPECT_EQ(*buyers[i].lastDocument, day(expected[i].lastDay).toLongLong());
+  }
 }

@@ -13,6 +13,7 @@
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
 #include "sale/recording/search_page.h"
+#include "sale/register/sales_register.h"
 #include "sale/recording/new_sale_page.h"
 #include "sale/documents/sale_document.h"
 
@@ -82,26 +83,29 @@ TEST_F(SaleRegisterFrameTest, OpensOnTheCurrentQuarterAndSwitchesBetweenMonthQua
   EXPECT_EQ(part->currentText(), QString::fromUtf8(quarters[(today.month() - 1) / 3]));
 
   // Each step: the kind chosen, the part chosen after it (none: kept), what the part box then shows.
+  // The quarter chosen first is the one after today's, whose first month is never today's.
+  const QString thisMonth = ledger::monthName(today.month());
+  const QString nextQuarter = ledger::quarterName(((today.month() - 1) / 3 + 1) % 4 + 1);
   const struct {
     const char* kind;
-    const char* part;
+    QString part;
     int count;
-    const char* shown;
+    QString shown;
     bool enabled;
   } steps[] = {
-      {"Kwartał", "IV kwartał", 4, "IV kwartał", true},
-      {"Miesiąc", "", 12, "październik", true},  // a quarter becomes its first month
+      {"Kwartał", nextQuarter, 4, nextQuarter, true},
+      {"Miesiąc", "", 12, thisMonth, true},  // the current month, whatever quarter was chosen
       {"Miesiąc", "luty", 12, "luty", true},
       {"Kwartał", "", 4, "I kwartał", true},  // a month becomes its quarter
       {"Rok", "", 4, "I kwartał", false},     // a year needs no part, the last choice is kept
-      {"Miesiąc", "", 12, "styczeń", true},
+      {"Miesiąc", "", 12, thisMonth, true},
   };
   for (const auto& s : steps) {
-    SCOPED_TRACE(std::string(s.kind) + " " + s.part);
+    SCOPED_TRACE(std::string(s.kind) + " " + s.part.toStdString());
     kind->setCurrentIndex(kind->findText(QString::fromUtf8(s.kind)));
-    if (*s.part) part->setCurrentIndex(part->findText(QString::fromUtf8(s.part)));
+    if (!s.part.isEmpty()) part->setCurrentIndex(part->findText(s.part));
     EXPECT_EQ(part->count(), s.count);
-    EXPECT_EQ(part->currentText(), QString::fromUtf8(s.shown));
+    EXPECT_EQ(part->currentText(), s.shown);
     EXPECT_EQ(part->isEnabled(), s.enabled);
   }
 }

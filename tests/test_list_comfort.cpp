@@ -3,7 +3,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeView>
@@ -13,13 +16,17 @@
 #include "controls/date_picker.h"
 #include "controls/flat_button.h"
 #include "controls/float_spin_edit.h"
+#include "controls/frame_parts.h"
 #include "controls/list_tools.h"
+#include "controls/scaling.h"
+#include "donations/donations_model.h"
 #include "donations/frm_donations.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
 #include "sale/recording/new_sale_page.h"
 #include "sale/sales_model.h"
 #include "store/donations_store.h"
+#include "store/sales_store.h"
 
 // Sorting, the quick filter, copying rows and the keys of the register frames.
 namespace {
@@ -42,13 +49,21 @@ TEST(ListTools, ShownTextsCompareAsNumbersThenInPolishOrder) {
   EXPECT_EQ(foldPolish("ĄĆĘŁŃÓŚŹŻ ąćęłńóśźż Śruby"), "acelnoszz acelnoszz sruby");
 }
 
+// A drag with the left button as the pointer makes it: press, one move, release.
+void Drag(QWidget* w, const QPoint& from, const QPoint& to) {
+  QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(w, &press);
+  QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(w, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+  QApplication::sendEvent(w, &release);
+}
+
 class ListComfortTest : public FrameTest<TFrame_Sale> {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    frame_ = std::make_unique<TFrame_Sale>();
-    frame_->resize(1154, 752);
-    frame_->show();
+    OpenFrame();
     // Loaded newest first: ids 5 … 1.
     Record(QDate(2025, 4, 1), 900, 1000, "Śruby M8");
     Record(QDate(2025, 12, 1), 10000, 1000, "Kawa ziarnista");
@@ -57,10 +72,39 @@ class ListComfortTest : public FrameTest<TFrame_Sale> {
     Record(QDate(2025, 4, 2), 500, 1000, "sruby drobne");
     frame_->InitFrame();
   }
+  // The module's frame as the main window opens it, before its first load.
+  void OpenFrame() {
+    frame_ = std::make_unique<TFrame_Sale>();
+    frame_->resize(1154, 752);
+    frame_->show();
+    QApplication::processEvents();
+  }
   void Record(const QDate& day, qint64 grosz, qint64 thousandths, const char* product, qint64 nip = 0) {
     frame_->newSalePage()->InsertSale(enc::dateToSeconds(day), grosz, thousandths, 0, nip, QString::fromUtf8(product), "Sztuka");
   }
   QTreeView* List() { return W<QTreeView>("ListView2"); }
+  std::vector<int> Widths() {
+    std::vector<int> widths;
+    for (int c = 0; c < SalesModel::ColumnCount; ++c) widths.push_back(List()->columnWidth(c));
+    return widths;
+  }
+  int OthersWidth(int column) {
+    int sum = 0;
+    for (int c = 0; c < SalesModel::ColumnCount; ++c)
+      if (c != column) sum += List()->columnWidth(c);
+    return sum;
+  }
+  // Drags the right edge of a column's caption by dx, as the user widens or narrows it.
+  void DragColumnEdge(int column, int dx) {
+    QHeaderView* header = List()->header();
+    const int edge = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+    Drag(header->viewport(), QPoint(edge, header->height() / 2), QPoint(edge + dx, header->height() / 2));
+  }
+  void DragSplitter(int dy) {
+    QSplitterHandle* handle = W<QSplitter>("Splitter_ListPanel")->handle(1);
+    const QPoint middle = handle->rect().center();
+    Drag(handle, middle, middle + QPoint(0, dy));
+  }
   QStringList Column(int column) {
     QStringList out;
     for (int r = 0; r < List()->model()->rowCount(); ++r) out << List()->model()->index(r, column).data().toString();
@@ -242,6 +286,115 @@ TEST_F(ListComfortTest, ASearchThatFindsNothingSaysSo) {
   EXPECT_FALSE(note->isVisible());
 }
 
+// The product takes the room the other columns leave, and follows the list's width; the others
+// keep theirs. A width the user drags wins over the stretch.
+TEST_F(ListComfortTest, TheProductColumnFillsTheListUntilItsWidthIsDragged) {
+  QTreeView* list = List();
+  const int product = SalesModel::ColProduct;
+  const std::vector<int> before = Widths();
+  EXPECT_EQ(list->columnWidth(product), list->viewport()->width() - OthersWidth(product));
+  EXPECT_GT(list->columnWidth(product), dp(SalesModel::designWidth(product)));
+
+  frame_->resize(1354, 752);
+  QApplication::processEvents();
+  EXPECT_EQ(list->columnWidth(product), before[product] + 200);
+  for (int c = 0; c < SalesModel::ColumnCount; ++c)
+    if (c != product) EXPECT_EQ(list->columnWidth(c), before[static_cast<size_t>(c)]) << c;
+  // Another column widened by hand: the product gives the room, the list still fits.
+  DragColumnEdge(SalesModel::ColNip, 30);
+  EXPECT_EQ(list->columnWidth(SalesModel::ColNip), before[SalesModel::ColNip] + 30);
+  EXPECT_EQ(list->columnWidth(product), list->viewport()->width() - OthersWidth(product));
+  // A narrow window never squeezes the product below its design width.
+  frame_->resize(900, 752);
+  QApplication::processEvents();
+  EXPECT_EQ(list->columnWidth(product), dp(SalesModel::designWidth(product)));
+
+  // The product's own edge dragged: that width holds whatever the window does.
+  frame_->resize(1154, 752);
+  QApplication::processEvents();
+  DragColumnEdge(product, -100);
+  const int dragged = list->columnWidth(product);
+  EXPECT_EQ(dragged, before[product] - 30 - 100);
+  frame_->resize(1354, 752);
+  QApplication::processEvents();
+  EXPECT_EQ(list->columnWidth(product), dragged);
+
+  // A right click on the captions brings the design widths and the stretch back.
+  QHeaderView* header = list->header();
+  emit header->customContextMenuRequested(QPoint(5, 5));
+  auto* menu = header->findChild<QMenu*>("Menu_ListColumns");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), "Przywróć domyślne szerokości kolumn");
+  menu->actions()[0]->trigger();
+  menu->close();
+  EXPECT_EQ(list->columnWidth(SalesModel::ColNip), dp(SalesModel::designWidth(SalesModel::ColNip)));
+  EXPECT_EQ(list->columnWidth(product), list->viewport()->width() - OthersWidth(product));
+}
+
+// What the user made of the list comes back at the next opening of the module, also after a
+// restart: the frame is made anew and reads a settings file it did not write itself.
+TEST_F(ListComfortTest, ColumnWidthsSortSplitterAndFilterComeBackAtTheNextOpening) {
+  DragColumnEdge(SalesModel::ColNip, 40);
+  DragColumnEdge(SalesModel::ColDate, -20);
+  ClickHeader(SalesModel::ColAmount);
+  ClickHeader(SalesModel::ColAmount);
+  auto* splitter = W<QSplitter>("Splitter_ListPanel");
+  const int panelBefore = splitter->sizes().value(1);
+  DragSplitter(-60);
+  const int panel = splitter->sizes().value(1);
+  EXPECT_GT(panel, panelBefore);
+  Filter("sruby");
+  const std::vector<int> widths = Widths();
+  frame_.reset();
+
+  {
+    const QSettings settings(userSettingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value("Frame_Sale/quickFilter").toString(), "sruby");
+    EXPECT_EQ(settings.value("Frame_Sale/sortColumn").toInt(), SalesModel::ColAmount);
+    EXPECT_EQ(settings.value("Frame_Sale/sortOrder").toString(), "descending");
+    EXPECT_EQ(settings.value("Frame_Sale/panelHeight").toInt(), panel);
+  }
+
+  OpenFrame();
+  frame_->InitFrame();
+  EXPECT_EQ(Widths(), widths);
+  EXPECT_EQ(List()->header()->sortIndicatorSection(), SalesModel::ColAmount);
+  EXPECT_EQ(List()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(W<QSplitter>("Splitter_ListPanel")->sizes().value(1), panel);
+  EXPECT_EQ(W<QLineEdit>("Edit_QuickFilter")->text(), "sruby");
+  EXPECT_EQ(Column(SalesModel::ColAmount), QStringList({"9", "5"}));
+
+  // The product still stretches when its width was never dragged.
+  frame_->resize(1354, 752);
+  QApplication::processEvents();
+  EXPECT_EQ(List()->columnWidth(SalesModel::ColProduct), widths[SalesModel::ColProduct] + 200);
+  // Unsorted and unfiltered again, and so it opens the next time.
+  List()->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  Filter("");
+  frame_.reset();
+  OpenFrame();
+  frame_->InitFrame();
+  EXPECT_EQ(Column(SalesModel::ColId), QStringList({"5", "4", "3", "2", "1"}));
+  EXPECT_TRUE(W<QLineEdit>("Edit_QuickFilter")->text().isEmpty());
+}
+
+// A width kept from an earlier version with other columns, or a broken entry, is passed over.
+TEST_F(ListComfortTest, SettingsThatDoNotFitTheListAreIgnored) {
+  const std::vector<int> design = Widths();
+  frame_.reset();
+  {
+    QSettings settings(userSettingsFile(), QSettings::IniFormat);
+    settings.setValue("Frame_Sale/columnWidths", QStringList({"10", "20", "30"}));
+    settings.setValue("Frame_Sale/sortColumn", 42);
+    settings.setValue("Frame_Sale/panelHeight", "dużo");
+  }
+  OpenFrame();
+  frame_->InitFrame();
+  EXPECT_EQ(Widths(), design);
+  EXPECT_EQ(Column(SalesModel::ColId), QStringList({"5", "4", "3", "2", "1"}));
+}
+
 // At the frame's design size every toolbar button shows whole, in both rows.
 TEST_F(ListComfortTest, NothingInTheToolbarsClipsAtTheDesignSize) {
   for (double width : {1154.0, 1000.0}) {
@@ -285,4 +438,31 @@ TEST_F(DonationsListComfortTest, SortsFiltersAndCopies) {
   list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   EXPECT_TRUE(selectedRowsText(list).endsWith("\tAdam\ta@example.pl\tPrzelew\tna książki\n"))
       << selectedRowsText(list).toStdString();
+}
+
+// The donations list shares the frame's skeleton: its comment fills the list, and its shape comes
+// back at the next opening.
+TEST_F(DonationsListComfortTest, KeepsItsShapeAcrossOpenings) {
+  const auto open = [this] {
+    frame_ = std::make_unique<TFrame_Donations>();
+    frame_->resize(1154, 752);
+    frame_->show();
+    QApplication::processEvents();
+    frame_->LoadDonations();
+  };
+  open();
+  auto* list = W<QTreeView>("ListView2");
+  int others = 0;
+  for (int c = 0; c < DonationsModel::Comment; ++c) others += list->columnWidth(c);
+  EXPECT_EQ(list->columnWidth(DonationsModel::Comment), list->viewport()->width() - others);
+  list->header()->resizeSection(DonationsModel::Name, 211);
+  list->sortByColumn(DonationsModel::Amount, Qt::DescendingOrder);
+  W<QLineEdit>("Edit_QuickFilter")->setText("zrzutka");
+  frame_.reset();
+  open();
+  list = W<QTreeView>("ListView2");
+  EXPECT_EQ(list->columnWidth(DonationsModel::Name), 211);
+  EXPECT_EQ(list->header()->sortIndicatorSection(), DonationsModel::Amount);
+  EXPECT_EQ(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(W<QLineEdit>("Edit_QuickFilter")->text(), "zrzutka");
 }

@@ -60,6 +60,34 @@ TEST_F(SalesModelTest, CellTextsOfStoredSales) {
   EXPECT_EQ(model.headerData(8, Qt::Horizontal).toString(), "Rachunek");
 }
 
+// Numbers line up by their last digit, captions over them too; the texts stay at the left.
+TEST(SalesModel, NumberColumnsAlignRight) {
+  SalesModel model;
+  store::SaleList rows;
+  store::SaleRecord r;
+  r.id = 7;
+  rows.append(r, QStringLiteral("Kawa"), QStringLiteral("0"));
+  model.setSales(rows);
+  const int right = Qt::AlignRight | Qt::AlignVCenter;
+  const std::pair<int, bool> columns[] = {
+      {SalesModel::ColId, true},   {SalesModel::ColDate, false},   {SalesModel::ColAmount, true},
+      {SalesModel::ColQuantity, true}, {SalesModel::ColTotal, true}, {SalesModel::ColTax, false},
+      {SalesModel::ColProduct, false}, {SalesModel::ColNip, true},   {SalesModel::ColDoc, true},
+  };
+  for (const auto& [column, alignedRight] : columns) {
+    SCOPED_TRACE(SalesModel::columnCaption(column).toStdString());
+    const QVariant cell = model.data(model.index(0, column), Qt::TextAlignmentRole);
+    const QVariant caption = model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
+    if (alignedRight) {
+      EXPECT_EQ(cell.toInt(), right);
+      EXPECT_EQ(caption.toInt(), right);
+    } else {
+      EXPECT_FALSE(cell.isValid());
+      EXPECT_FALSE(caption.isValid());
+    }
+  }
+}
+
 TEST_F(SalesModelTest, EmptyTableGivesNoRows) {
   CreateFreshDatabase();
   SalesModel model;

@@ -1,7 +1,9 @@
 #include "sale/recording/new_sale_page.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <iterator>
 
 #include "base/checks.h"
 #include "base/dialogs.h"
@@ -16,6 +18,14 @@
 #include "sale/page_layout.h"
 
 using namespace pagelayout;
+
+namespace {
+const QStringList kFixedUnits = {QStringLiteral("Sztuka"), QStringLiteral("Metr"),   QStringLiteral("Litr"),
+                                 QStringLiteral("kg"),     QStringLiteral("godz."),  QStringLiteral("usługa"),
+                                 QStringLiteral("kpl."),   QStringLiteral("opak.")};
+// The stored units offered at most, the most used ones.
+constexpr int kStoredUnitsOffered = 30;
+}  // namespace
 
 NewSalePage::NewSalePage(SalesListAccess& list, QWidget* parent) : SalePage(list, parent) {
   setObjectName(QStringLiteral("Page2"));
@@ -32,8 +42,13 @@ NewSalePage::NewSalePage(SalesListAccess& list, QWidget* parent) : SalePage(list
   ui.Label17 = addLabel(this, "Label17", QStringLiteral("Jednostka'"), 490, 6);
   ui.ComboBox2 = place(new TComboBox(this), "ComboBox2", 490, 36, 276);
   ui.ComboBox2->setEditable(true);
-  ui.ComboBox2->addItems({QStringLiteral("Sztuka"), QStringLiteral("Metr"), QStringLiteral("Litr")});
+  // A unit typed is offered once it is stored with a sale, not on Enter alone.
+  ui.ComboBox2->setInsertPolicy(QComboBox::NoInsert);
+  ui.ComboBox2->addItems(kFixedUnits);
   ui.ComboBox2->setCurrentIndex(0);
+  // The units of the stored sales join the list when it is first used: reading them costs the
+  // module's opening nothing.
+  ui.ComboBox2->installEventFilter(this);
   ui.Label3 = addLabel(this, "Label3", QStringLiteral("Vat"), 784, 6);
   ui.ComboBox1 = darkField(place(new TComboBox(this), "ComboBox1", 784, 36, 100));
   ui.ComboBox1->setEditable(true);  // shows its text without holding an item
@@ -59,6 +74,13 @@ NewSalePage::NewSalePage(SalesListAccess& list, QWidget* parent) : SalePage(list
   saveSaleButton_->hide();
   cancelEditButton_->hide();
 
+  // Tab follows the reading order; the date takes one stop, not one per part.
+  makeOneTabStop(ui.Dt_NewDate);
+  QWidget* const readingOrder[] = {ui.Dt_NewDate,   ui.FSE_NewAmount, ui.SP_Quantity, ui.ComboBox2,
+                                   ui.ComboBox1,    ui.Edit_NewProduct, ui.Edit_NewNip, ui.Button1,
+                                   saveSaleButton_, cancelEditButton_};
+  for (size_t i = 1; i < std::size(readingOrder); ++i) setTabOrder(readingOrder[i - 1], readingOrder[i]);
+
   pressOnEnter(
       this, [this]() -> QAbstractButton* { return editing_ ? saveSaleButton_ : ui.Button1; },
       [this] {
@@ -67,6 +89,31 @@ NewSalePage::NewSalePage(SalesListAccess& list, QWidget* parent) : SalePage(list
   connectStoringButton(ui.Button1, this, [this] { Button1Click(); });
   connectStoringButton(saveSaleButton_, this, [this] { saveEditedSale(); });
   connect(cancelEditButton_, &QAbstractButton::clicked, this, guarded([this] { cancelEdit(); }));
+}
+
+bool NewSalePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui.ComboBox2 && !storedUnitsOffered_ &&
+      (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress))
+    runGuarded([this] { offerStoredUnits(); });
+  return SalePage::eventFilter(watched, event);
+}
+
+void NewSalePage::offerStoredUnits() {
+  storedUnitsOffered_ = true;
+  int offered = 0;
+  for (const QString& unit : store::saleUnits()) {
+    if (offered == kStoredUnitsOffered) break;
+    if (offerUnit(unit)) ++offered;
+  }
+}
+
+bool NewSalePage::offerUnit(const QString& unit) {
+  if (unit.trimmed().isEmpty() || ui.ComboBox2->findText(unit, Qt::MatchFixedString) >= 0) return false;
+  // The text in the field stays as it is, typed or chosen.
+  const QString shown = ui.ComboBox2->currentText();
+  ui.ComboBox2->addItem(unit);
+  if (ui.ComboBox2->currentText() != shown) ui.ComboBox2->setEditText(shown);
+  return true;
 }
 
 void NewSalePage::resetDate() {
@@ -99,12 +146,18 @@ std::optional<store::NewSale> NewSalePage::enteredSale() {
       !dialogs::ask(QStringLiteral("Pytanie"),
                     QStringLiteral("Numer NIP %1 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?").arg(nipText)))
     return std::nullopt;
+  // A day still to come is most often a slip of the calendar.
+  if (ui.Dt_NewDate->selectedDate() > QDate::currentDate() &&
+      !dialogs::ask(QStringLiteral("Pytanie"), QStringLiteral("Data sprzedaży jest późniejsza niż dzisiejsza. Zapisać?")))
+    return std::nullopt;
   return store::NewSale{*date, *amount, *quantity, 0, *nip, product, ui.ComboBox2->currentText()};
 }
 
 void NewSalePage::Button1Click() {
-  if (const std::optional<store::NewSale> sale = enteredSale())
+  if (const std::optional<store::NewSale> sale = enteredSale()) {
     InsertSale(sale->date, sale->amount, sale->quantity, sale->tax, sale->nip, sale->product, sale->unit);
+    offerUnit(sale->unit);
+  }
   // The whole list again, also when nothing was stored: a search shown before is dropped.
   emit salesChanged();
 }
@@ -137,6 +190,7 @@ void NewSalePage::saveEditedSale() {
   const std::optional<store::NewSale> values = enteredSale();
   if (!values) return;
   if (!dialogs::showRefusals(::editSale(*editing_, *values).messages())) return;
+  offerUnit(values->unit);
   setEditing(std::nullopt);
   emit salesChanged();
 }

@@ -53,14 +53,22 @@ class NewSalePage : public SalePage {
     QPushButton* Button1 = nullptr;
   } ui;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // The sale the fields describe, after every check "Dodaj" makes; nothing when refused (the user
   // has been told why).
   std::optional<store::NewSale> enteredSale();
   void setEditing(std::optional<qint64> saleId);
+  // The units of the stored sales after the fixed ones, once.
+  void offerStoredUnits();
+  // Adds a unit to the list unless it is there already (letter case aside); true when added.
+  bool offerUnit(const QString& unit);
 
   QLabel* limitStatus_ = nullptr;  // the current period's income
   QPushButton* saveSaleButton_ = nullptr;
   QPushButton* cancelEditButton_ = nullptr;
   std::optional<qint64> editing_;  // the sale the page is changing
+  bool storedUnitsOffered_ = false;
 };

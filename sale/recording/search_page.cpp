@@ -46,6 +46,9 @@ SearchPage::SearchPage(SalesListAccess& list, QWidget* parent) : SalePage(list, 
   makeNipField(ui.Edit_SearchNip);
   ui.Button2 = addButton(this, "Button2", QStringLiteral("Szukaj"), 624, 76, 192);
 
+  // A date takes one Tab stop, as on the entry page.
+  makeOneTabStop(ui.Dt_From);
+  makeOneTabStop(ui.DT_To);
   pressOnEnter(this, [this] { return ui.Button2; });
   connect(ui.Button2, &QAbstractButton::clicked, this, guarded([this] { Button2Click(); }));
 }

@@ -60,8 +60,10 @@ RegisterPage::RegisterPage(SalesListAccess& list, QWidget* parent) : SalePage(li
   const auto showRange = [this] { registerRange_->setText(QStringLiteral("Ewidencja za: ") + chosenPeriod().text()); };
   showRange();
   connect(registerKind_, &QComboBox::currentIndexChanged, this, [this, showRange] {
-    // A quarter becomes its first month and a month its quarter; a year keeps the last choice.
-    fillParts(registerPart_->currentData().toInt());
+    // "Miesiąc" starts at the current month, the one most often asked for; a month becomes its
+    // quarter; a year keeps the last choice.
+    const bool month = static_cast<ledger::Kind>(registerKind_->currentData().toInt()) == ledger::Kind::Month;
+    fillParts(month ? QDate::currentDate().month() : registerPart_->currentData().toInt());
     showRange();
   });
   connect(registerYear_, &QSpinBox::valueChanged, this, showRange);
