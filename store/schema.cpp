@@ -118,6 +118,14 @@ const std::vector<UpgradeStep>& upgradeSteps() {
            R"(INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('Bank_Account', ''))",
        },
        {"buyer", "sale_document_terms"}},
+      {4,
+       {
+           // The note printed under a document's total, kept with the issuer; documents issued
+           // before it carry none.
+           R"(ALTER TABLE sale_document_issuer ADD COLUMN "Note" Text NOT NULL DEFAULT '')",
+           R"(INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('Document_Note', ''))",
+       },
+       {}},
   };
   return steps;
 }
