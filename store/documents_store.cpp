@@ -52,10 +52,12 @@ AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::v
           "SELECT count(*) FROM sale_correction WHERE Sale_ID IN (SELECT value FROM json_each(:Ids))")) > 0)
     return {std::nullopt, AssignOutcome::Refusal::Correction};
   const int documentId = AddSaleDocument(buyer, date);
-  // The document keeps the issuer and the account in force now, whatever the settings say later.
+  // The document keeps the issuer, its note and the account in force now, whatever the settings
+  // say later.
   Query q(QStringLiteral(
-      "INSERT INTO sale_document_issuer (Doc_ID, Seller, City) VALUES (:Doc, COALESCE((SELECT Value FROM Settings "
-      "WHERE Name='Seller'), ''), COALESCE((SELECT Value FROM Settings WHERE Name='Doc_City'), ''))"));
+      "INSERT INTO sale_document_issuer (Doc_ID, Seller, City, Note) VALUES (:Doc, COALESCE((SELECT Value FROM "
+      "Settings WHERE Name='Seller'), ''), COALESCE((SELECT Value FROM Settings WHERE Name='Doc_City'), ''), "
+      "COALESCE((SELECT Value FROM Settings WHERE Name='Document_Note'), ''))"));
   q.bindInt32(QStringLiteral("Doc"), documentId);
   q.exec();
   if (terms) {
@@ -97,11 +99,11 @@ std::optional<PaymentTerms> documentTerms(int id) {
 }
 
 std::optional<DocumentIssuer> documentIssuer(int id) {
-  Query q(QStringLiteral("SELECT Seller, City FROM sale_document_issuer WHERE Doc_ID = :ID"));
+  Query q(QStringLiteral("SELECT Seller, City, Note FROM sale_document_issuer WHERE Doc_ID = :ID"));
   q.bindInt32(QStringLiteral("ID"), id);
   q.open();
   std::optional<DocumentIssuer> issuer;
-  if (!q.eof()) issuer = DocumentIssuer{q.asText(0), q.asText(1)};
+  if (!q.eof()) issuer = DocumentIssuer{q.asText(0), q.asText(1), q.asText(2)};
   q.close();
   return issuer;
 }

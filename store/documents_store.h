@@ -42,18 +42,19 @@ struct AssignOutcome {
   std::optional<int> documentId;
   Refusal refusal = Refusal::None;
 };
-// The document, the seller's details and place of issue in force now, and all its sales' links,
-// in one transaction. Nothing is stored when one of the sales has a document already (another
+// The document, the seller's details, place of issue and document note in force now, and all its
+// sales' links, in one transaction. Nothing is stored when one of the sales has a document already (another
 // copy of the program gave it one since the list was read) or is a correction.
 AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds,
                                  const std::optional<PaymentTerms>& terms = std::nullopt);
 // The payment terms a document was issued with; nothing for one issued without.
 std::optional<PaymentTerms> documentTerms(int id);
 
-// The seller's details and place of issue a document was issued with.
+// The seller's details, place of issue and note a document was issued with.
 struct DocumentIssuer {
   QString seller;
   QString city;
+  QString note;  // printed under the total; empty for none
 };
 std::optional<DocumentIssuer> documentIssuer(int id);
 

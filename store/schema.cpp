@@ -125,6 +125,14 @@ const std::vector<UpgradeStep>& upgradeSteps() {
            R"(CREATE TABLE "sale_correction_document"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Number" Integer NOT NULL, "Year" Integer NOT NULL, "Date" Integer NOT NULL, "Doc_ID" Integer NOT NULL, "Sale_ID" Integer NOT NULL, "Correction_ID" Integer NOT NULL UNIQUE, "Reason" Text NOT NULL, "Sale_Date" Integer NOT NULL, "Product" Text NOT NULL, "Unit" Text NOT NULL, "Amount" Integer NOT NULL, "Quantity_Before" Integer NOT NULL, "Quantity_After" Integer NOT NULL, "Value_Before" Integer NOT NULL, "Difference" Integer NOT NULL, "Seller" Text NOT NULL, "City" Text NOT NULL, UNIQUE ("Year", "Number"));)",
        },
        {"sale_correction_document"}},
+      {5,
+       {
+           // The note printed under a document's total, kept with the issuer; documents issued
+           // before it carry none.
+           R"(ALTER TABLE sale_document_issuer ADD COLUMN "Note" Text NOT NULL DEFAULT '')",
+           R"(INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('Document_Note', ''))",
+       },
+       {}},
   };
   return steps;
 }

@@ -417,6 +417,52 @@ TEST_F(SaleFrameTest, SellerDetailsRoundTripWithCrLfLineEnds) {
   EXPECT_EQ(ReadSetting("Doc_City"), "");
 }
 
+// The note printed on documents: empty at first, a ready text picked from the drop-down goes into
+// the field (the drop-down offers both again), "Zapisz" stores it with the other details, and the
+// page shows the stored note when it opens again.
+TEST_F(SaleFrameTest, SellerDocumentNoteTakesAReadyTextAndIsStoredWithTheDetails) {
+  OpenFrame();
+  Click("BCButtonFocus10");
+  auto* note = W<QLineEdit>("Edit_DocumentNote");
+  auto* ready = W<QComboBox>("Cmb_ReadyDocumentNote");
+  EXPECT_TRUE(note->text().isEmpty());
+  EXPECT_EQ(ReadSetting("Document_Note"), "");
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_TRUE(ready->isVisible());
+  // Both fit inside the page at its design width, below the seller's details.
+  const QWidget* page = W<QWidget>("Page6");
+  EXPECT_LE(ready->geometry().right(), page->width());
+  EXPECT_GT(note->y(), W<QPlainTextEdit>("Memo3")->geometry().bottom());
+
+  const QString texts[] = {
+      QString::fromUtf8("Sprzedawca zwolniony z VAT na podstawie art. 113 ust. 1 ustawy o VAT."),
+      QString::fromUtf8("Sprzedaż w ramach działalności nierejestrowanej (art. 5 ust. 1 ustawy Prawo przedsiębiorców)."),
+  };
+  ASSERT_EQ(ready->count(), 2);
+  for (int i : {1, 0}) {
+    emit ready->activated(i);
+    EXPECT_EQ(note->text(), texts[i]);
+    EXPECT_EQ(ready->currentIndex(), -1);
+  }
+  // Picked, not yet stored.
+  EXPECT_EQ(ReadSetting("Document_Note"), "");
+  Type("Edit1", "Kraków");
+  Click("Button3");
+  EXPECT_EQ(ReadSetting("Document_Note"), texts[0]);
+  EXPECT_EQ(ReadSetting("Doc_City"), "Kraków");
+
+  note->setText("x");
+  Click("BCButtonFocus10");
+  EXPECT_EQ(note->text(), texts[0]);
+  // Typed by hand, trimmed; emptied, none.
+  Type("Edit_DocumentNote", "  Uwaga wlasna  ");
+  Click("Button3");
+  EXPECT_EQ(ReadSetting("Document_Note"), "Uwaga wlasna");
+  note->clear();
+  Click("Button3");
+  EXPECT_EQ(ReadSetting("Document_Note"), "");
+}
+
 TEST_F(SaleFrameTest, SearchRangePickersCarryIntoTheNextPart) {
   OpenFrame();
   auto* from = W<DatePicker>("Dt_From");

@@ -134,7 +134,7 @@ TEST_F(PolishLocaleTest, RegisterPrintsAndWritesDecimalCommas) {
   const QString html = ledger::registerHtml(reg).lines.join(u'\n');
   EXPECT_TRUE(html.contains(rows));
   for (const QString& expected :
-       {QStringLiteral("3198,56 PLN"), QStringLiteral("trzy tysiące sto dziewięćdziesiąt osiem PLN 56/100"),
+       {QStringLiteral("3198,56 zł"), QStringLiteral("trzy tysiące sto dziewięćdziesiąt osiem zł 56/100"),
         QStringLiteral("2026 Q4: 3\u00A0198,56 zł z 10\u00A0813,50 zł (29 %)")})
     EXPECT_TRUE(html.contains(expected)) << expected.toStdString();
 

@@ -6,11 +6,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <map>
 
 #include "base/encodings.h"
 #include "base/money.h"
 #include "base/errors.h"
 #include "fixtures.h"
+#include "store/db_store.h"
+#include "store/schema.h"
 #include "sale/documents/document_terms.h"
 #include "sale/documents/sale_document.h"
 #include "store/documents_store.h"
@@ -397,4 +400,139 @@ TEST_F(SaleDocumentTest, RealConversionPrintsTheTransferTerms) {
   EXPECT_TRUE(text.contains(QStringLiteral("Termin płatności: 2025-04-16"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Numer rachunku: 61 1090 1014 0000 0712 1981 2874"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("Zapłacono")));
+}
+
+// The note under the total prints where the template asks for it, as typed, and nothing at all
+// when there is none; each document keeps the note in force when it was issued, its duplicate too,
+// whatever the setting says later. A template without the place renders without the note.
+TEST_F(SaleDocumentTest, EachDocumentPrintsTheNoteItWasIssuedWith) {
+  WriteBytes(templates_.filePath("r_template.dat"), "{TOTAL_D}|{DOCUMENT_NOTE}|{DUPLICATE_MARK}");
+  WriteBytes(templates_.filePath("f_template.dat"), "<p>{TOTAL_D}</p>");
+  setTemplateFolders(QStringList{templates_.path()});
+  pdfConverterProgram = copyingConverter(templates_.path());
+  const qint64 saleDay = enc::dateToSeconds(QDate(2025, 4, 1));
+  const struct {
+    const char* note;
+    const char* printed;  // at {DOCUMENT_NOTE}
+  } cases[] = {
+      {"", ""},
+      {"  \r\n ", ""},
+      {"Sprzedawca zwolniony z VAT na podstawie art. 113 ust. 1 ustawy o VAT.",
+       "<div class=\"note\">Sprzedawca zwolniony z VAT na podstawie art. 113 ust. 1 ustawy o VAT.</div>"},
+      {"Uwaga <b> & {TOTAL_D}\r\ndruga linia", "<div class=\"note\">Uwaga &lt;b&gt; &amp; {TOTAL_D}<br />druga linia</div>"},
+  };
+  std::vector<qint64> issued;
+  for (const auto& c : cases) {
+    WriteSetting(QString::fromUtf8(c.note), QStringLiteral("Document_Note"));
+    store::recordSale({saleDay, 100, 1000, 0, 0, "Kawa", "Sztuka"});
+    const store::AssignOutcome outcome =
+        store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)), {store::allSales()[0].id});
+    ASSERT_TRUE(outcome.documentId.has_value());
+    issued.push_back(*outcome.documentId);
+  }
+  WriteSetting(QStringLiteral("Uwaga wpisana później"), QStringLiteral("Document_Note"));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].note);
+    const QString printed = QString::fromUtf8(cases[i].printed);
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(issued[i], saleDay, false))),
+              "1,00|" + printed + "|\r\n");
+    const QString duplicate =
+        QString::fromUtf8(ReadBytes(renderSaleDocument(issued[i], saleDay, false, QDate(2026, 12, 14))));
+    EXPECT_TRUE(duplicate.startsWith("1,00|" + printed + "|<div class=\"duplicate\">")) << duplicate.toStdString();
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(issued[i], saleDay, true))), "<p>1,00</p>\r\n");
+  }
+  // A document made outside the program, without the issuer stored, shows today's details.
+  EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(documentId_, saleDay, false))),
+            "12,55|<div class=\"note\">Uwaga wpisana później</div>|\r\n");
+}
+
+// The shipped bill and invoice through the real converter: the note stands under the total and
+// above the payment lines, inside the margins; a duplicate's mark is as large as the title.
+TEST_F(SaleDocumentTest, RealConversionPrintsTheNoteUnderTheTotalAndALargeDuplicateMark) {
+  WriteSetting(QStringLiteral("61109010140000071219812874"), QStringLiteral("Bank_Account"));
+  WriteSetting(QStringLiteral("Sprzedaż w ramach działalności nierejestrowanej (art. 5 ust. 1 ustawy Prawo "
+                              "przedsiębiorców)."),
+               QStringLiteral("Document_Note"));
+  store::recordSale({enc::dateToSeconds(QDate(2025, 4, 1)), 12345, 1000, 0, 0, "Kawa", "Sztuka"});
+  const Result<store::PaymentTerms> terms =
+      paymentTerms(QStringLiteral("przelew"), false, QDate(2025, 4, 16), QDate(2025, 4, 2), std::nullopt);
+  ASSERT_TRUE(terms.ok());
+  const store::AssignOutcome issued =
+      store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)), {store::allSales()[0].id}, *terms);
+  ASSERT_TRUE(issued.documentId.has_value());
+  const double margin = 15.0 / 25.4 * 72.0;
+  for (const bool invoice : {false, true}) {
+    const QString title = invoice ? QStringLiteral("Faktura") : QStringLiteral("Rachunek");
+    SCOPED_TRACE(title.toStdString());
+    const QString pdf =
+        renderSaleDocument(*issued.documentId, enc::dateToSeconds(QDate(2025, 4, 1)), invoice, QDate(2026, 12, 14));
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(boxes.waitForFinished(60000));
+    const QString xml = QString::fromUtf8(boxes.readAllStandardOutput());
+    EXPECT_EQ(xml.count(QStringLiteral("<page ")), 1);
+    struct Box {
+      double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+      double height() const { return yMax - yMin; }
+    };
+    std::map<QString, Box> first;  // the first box of each word
+    const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = word.globalMatch(xml); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const Box box{m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                    m.captured(4).toDouble()};
+      first.emplace(m.captured(5), box);
+      EXPECT_GE(box.xMin, margin);
+      EXPECT_LE(box.xMax, 595.0 - margin);
+    }
+    for (const char* expected : {"DUPLIKAT", "Słownie:", "nierejestrowanej", "przedsiębiorców).", "Forma"})
+      ASSERT_TRUE(first.count(QString::fromUtf8(expected))) << expected << "\n" << xml.toStdString();
+    ASSERT_TRUE(first.count(title));
+    // The same font size gives the same box height.
+    EXPECT_NEAR(first["DUPLIKAT"].height(), first[title].height(), 0.5);
+    EXPECT_GT(first["DUPLIKAT"].height(), 1.5 * first["Forma"].height());
+    EXPECT_GT(first["nierejestrowanej"].yMin, first["Słownie:"].yMax);
+    EXPECT_LT(first["przedsiębiorców)."].yMax, first["Forma"].yMin);
+  }
+}
+
+// The step to version 4 on a file of version 3: documents issued before keep an empty note, the
+// setting's row is there (empty) to be written, and the next document stores the note in force.
+class DocumentNoteUpgradeTest : public DataFolderTest {};
+
+TEST_F(DocumentNoteUpgradeTest, AFileOfVersionThreeGetsTheNoteWithEarlierDocumentsWithout) {
+  CreateFreshDatabase(false);
+  std::vector<store::UpgradeStep> toVersion3;
+  for (const store::UpgradeStep& step : store::upgradeSteps())
+    if (step.version <= 3) toVersion3.push_back(step);
+  ASSERT_EQ(store::upgradeDatabase(toVersion3), 3);
+  WriteSetting(QStringLiteral("Firma Nowak\r\n"), QStringLiteral("Seller"));
+  {
+    WriteTransaction transaction;
+    DbQuery->setSql(QStringLiteral("INSERT INTO sale_document (Buyer, Date) VALUES ('Jan', 0)"));
+    DbQuery->exec();
+    DbQuery->setSql(QStringLiteral("INSERT INTO sale_document_issuer (Doc_ID, Seller, City) VALUES (1, 'Firma Nowak', 'Łódź')"));
+    DbQuery->exec();
+    transaction.commit();
+  }
+  EXPECT_EQ(ReadSetting(QStringLiteral("Document_Note")), QString());
+
+  EXPECT_EQ(store::upgradeDatabase(), store::currentSchemaVersion());
+  EXPECT_GE(store::currentSchemaVersion(), 4);
+  EXPECT_EQ(store::checkDatabaseFile().state, store::FileState::Ready);
+  const std::optional<store::DocumentIssuer> earlier = store::documentIssuer(1);
+  ASSERT_TRUE(earlier.has_value());
+  EXPECT_EQ(earlier->seller, QStringLiteral("Firma Nowak"));
+  EXPECT_EQ(earlier->city, QStringLiteral("Łódź"));
+  EXPECT_EQ(earlier->note, QString());
+
+  // The row exists, so the setting is stored, and the next document keeps it.
+  WriteSetting(QStringLiteral("Sprzedawca zwolniony z VAT."), QStringLiteral("Document_Note"));
+  EXPECT_EQ(ReadSetting(QStringLiteral("Document_Note")), QStringLiteral("Sprzedawca zwolniony z VAT."));
+  const qint64 sale = store::recordSale({0, 100, 1000, 0, 0, "Kawa", "Sztuka"});
+  const store::AssignOutcome next = store::assignSaleDocument(QStringLiteral("Jan"), 0, {sale});
+  ASSERT_TRUE(next.documentId.has_value());
+  EXPECT_EQ(store::documentIssuer(*next.documentId)->note, QStringLiteral("Sprzedawca zwolniony z VAT."));
+  EXPECT_EQ(store::documentIssuer(1)->note, QString());
 }

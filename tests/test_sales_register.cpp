@@ -6,8 +6,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <map>
 
 #include "base/app_paths.h"
 #include "base/encodings.h"
@@ -74,6 +77,46 @@ QList<QStringList> ReadRfc4180(const QString& text) {
   EXPECT_FALSE(inQuotes) << "an unclosed quote";
   EXPECT_TRUE(field.isEmpty() && record.isEmpty()) << "the last record lacks its CR LF";
   return records;
+}
+
+// A PDF's pages as pdftotext -bbox reads them: each page's size and its words with their boxes.
+struct PdfWord {
+  double xMin, yMin, xMax, yMax;
+  QString text;
+};
+struct PdfPage {
+  double width = 0, height = 0;
+  std::vector<PdfWord> words;
+  QString text() const {
+    QStringList all;
+    for (const PdfWord& w : words) all << w.text;
+    return all.join(u' ');
+  }
+  bool has(const QString& word) const {
+    return std::any_of(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == word; });
+  }
+};
+std::vector<PdfPage> PdfPages(const QString& pdf) {
+  QProcess boxes;
+  boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  EXPECT_TRUE(boxes.waitForFinished(60000));
+  const QString xml = QString::fromUtf8(boxes.readAllStandardOutput());
+  static const QRegularExpression item(
+      R"re(<page width="([\d.]+)" height="([\d.]+)"|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::vector<PdfPage> pages;
+  for (auto it = item.globalMatch(xml); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (!m.captured(1).isEmpty()) {
+      pages.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
+      continue;
+    }
+    if (pages.empty()) continue;
+    QString text = m.captured(7);
+    text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+    pages.back().words.push_back(
+        {m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5).toDouble(), m.captured(6).toDouble(), text});
+  }
+  return pages;
 }
 
 store::RegisterSale Sale(const QDate& day, qint64 totalGrosz, qint64 secondsIntoDay = 0) {
@@ -301,18 +344,25 @@ TEST_F(SalesRegisterTest, HtmlEscapesEveryTextAndClosesEachDayWithItsSums) {
       "<tr><td>3</td><td>2026-10-03</td><td>Korekta</td><td>-1,000</td><td>&lt;szt&gt;</td>"
       "<td>4,00</td><td>-4,00</td><td></td></tr>"
       "<tr class=\"sum\"><td colspan=\"6\">Razem 2026-10-03</td><td>-4,00</td><td>35,98</td></tr></table>");
-  // The template's byte-order mark is kept.
+  // One page: its number and the column captions come first.
+  const QString captions = QStringLiteral(
+      "<table class=\"register columns\"><tr><th>Lp.</th><th>Data sprzedaży</th><th>Nazwa towaru lub usługi</th>"
+      "<th>Ilość</th><th>J.m.</th><th>Cena jedn. [zł]</th><th>Wartość [zł]</th>"
+      "<th>Narastająco od początku okresu [zł]</th></tr></table>");
+  const QString onePage = QStringLiteral("<div class=\"page-head\">strona 1 z 1</div>") + captions;
+  // The template's byte-order mark is kept; the words name the złoty as the figures do.
   EXPECT_EQ(ReadBytes(pdf), kBom + (QStringLiteral("IV kwartał 2026 (2026-10-01 – 2026-12-31)|"
                                                    "Firma &lt;Ala&gt; &amp; &quot;Syn&quot;<br />ul. Krótka 1\r\n") +
-                                    rows + QStringLiteral("\r\n35,98|trzydzieści pięć PLN 98/100\r\n"))
+                                    onePage + rows + QStringLiteral("\r\n35,98|trzydzieści pięć zł 98/100\r\n"))
                                        .toUtf8());
+  EXPECT_EQ(ledger::registerRows(ledger::readRegister({Kind::Quarter, 2026, 4})), rows);
   EXPECT_EQ(DocumentFiles(), QStringList{"ewidencja_2026_Q4.pdf"});
 
   // A period without sales gives a register that says so.
   const QString empty = QString::fromUtf8(ReadBytes(ledger::renderPdf({Kind::Month, 2027, 1})));
-  EXPECT_TRUE(
-      empty.contains("\r\n<table class=\"register\"><tr class=\"empty\"><td colspan=\"8\">Brak sprzedaży w tym "
-                     "okresie.</td></tr></table>\r\n0,00|zero PLN 0/100"))
+  EXPECT_TRUE(empty.contains("\r\n" + onePage +
+                             "<table class=\"register\"><tr class=\"empty\"><td colspan=\"8\">Brak sprzedaży w tym "
+                             "okresie.</td></tr></table>\r\n0,00|zero zł 0/100"))
       << empty.toStdString();
 }
 
@@ -409,8 +459,82 @@ TEST_F(SalesRegisterTest, RealConversionHoldsTheRowsTheTotalsAndTheWords) {
        {QStringLiteral("Ewidencja sprzedaży"), QStringLiteral("IV kwartał 2026 (2026-10-01 – 2026-12-31)"),
         QStringLiteral("Anna Nowak"), QStringLiteral("00-001 Warszawa"), QStringLiteral("Śruby <M8>"),
         QStringLiteral("R&D"), QStringLiteral("Razem 2026-10-01"), QStringLiteral("39,98"),
-        QStringLiteral("Razem 2026-10-03"), QStringLiteral("-4,00"), QStringLiteral("35,98 PLN"),
-        QStringLiteral("trzydzieści pięć PLN 98/100"), QStringLiteral("2026 Q4: 35,98 zł z 10 813,50 zł (0 %)")})
+        QStringLiteral("Razem 2026-10-03"), QStringLiteral("-4,00"), QStringLiteral("35,98 zł"),
+        QStringLiteral("trzydzieści pięć zł 98/100"), QStringLiteral("2026 Q4: 35,98 zł z 10 813,50 zł (0 %)"),
+        QStringLiteral("strona 1 z 1")})
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("Poza okresem")));
+  // One currency notation, the columns' "[zł]", throughout.
+  EXPECT_FALSE(text.contains(QStringLiteral("PLN"))) << text.toStdString();
+}
+
+// The shipped template through the real converter, over registers long enough for several pages:
+// every page opens with its number and the column captions, every sale is printed once, no word
+// runs past the 15 mm margins, and the signature ends the page that holds the totals and the last
+// rows. Sales are tagged "S001"… so each can be found; names of one to four lines, days of one
+// sale and days longer than a page.
+TEST_F(SalesRegisterTest, RealConversionOfLongRegistersNumbersEveryPageAndRepeatsTheCaptions) {
+  WriteSetting(QStringLiteral("Anna Nowak\r\nul. Krótka 1\r\n00-001 Warszawa"), QStringLiteral("Seller"));
+  const QStringList names = {
+      "Śruby M8",
+      "Naprawa roweru górskiego z wymianą łańcucha, kasety i przerzutki tylnej oraz regulacją hamulców",
+      "Kawa mielona 250 g",
+      "Usługa projektowa: strona internetowa dla klienta indywidualnego wraz z hostingiem na rok, domeną, "
+      "certyfikatem i szkoleniem z obsługi panelu administracyjnego",
+      "Koszyk",
+      "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+  };
+  const struct {
+    const char* what;
+    Period period;
+    int sales;
+    int days;  // the sales spread evenly over this many days from the period's first
+  } cases[] = {
+      {"a quarter of 34 sales", {Kind::Quarter, 2026, 4}, 34, 90},
+      {"a quarter of 120 sales", {Kind::Quarter, 2026, 1}, 120, 90},
+      {"a month of 90 sales on three days", {Kind::Month, 2025, 5}, 90, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < c.sales; ++i) {
+      const QDate day = c.period.first().addDays(i * c.days / c.sales);
+      const QString product = QStringLiteral("S%1 ").arg(i + 1, 3, 10, QLatin1Char('0')) + names[i % names.size()];
+      AddSale(day, 1000 + 37 * i, i % 17 == 16 ? -1000 : 1000 + (i % 3) * 500, product,
+              i % 5 == 4 ? QStringLiteral("opakowanie") : QStringLiteral("szt."));
+    }
+    const std::vector<PdfPage> pages = PdfPages(ledger::renderPdf(c.period));
+    ASSERT_GE(pages.size(), 2u);
+    const double margin = 15.0 / 25.4 * 72.0;
+    std::map<QString, int> printed;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE(p + 1);
+      const PdfPage& page = pages[p];
+      EXPECT_NEAR(page.width, 595.0, 1.0);
+      EXPECT_NEAR(page.height, 842.0, 1.0);
+      const QString text = page.text();
+      EXPECT_TRUE(text.contains(QStringLiteral("strona %1 z %2").arg(p + 1).arg(pages.size()))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("Lp. Data sprzedaży"))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("Narastająco od początku okresu [zł]"))) << text.toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("PLN"))) << text.toStdString();
+      for (const PdfWord& w : page.words) {
+        EXPECT_GE(w.xMin, margin - 0.5) << w.text.toStdString();
+        EXPECT_LE(w.xMax, page.width - margin + 0.5) << w.text.toStdString();
+        EXPECT_GE(w.yMin, margin - 0.5) << w.text.toStdString();
+        EXPECT_LE(w.yMax, page.height - margin + 0.5) << w.text.toStdString();
+        if (w.text.size() == 4 && w.text.startsWith(u'S') && w.text.mid(1).toInt() > 0) ++printed[w.text];
+      }
+      // The signature ends the page of the totals, which also holds the last rows.
+      const bool signature = text.contains(QStringLiteral("Podpis prowadzącego ewidencję"));
+      EXPECT_EQ(signature, p + 1 == pages.size());
+      if (signature) {
+        EXPECT_TRUE(text.contains(QStringLiteral("Przychód w okresie:"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Razem ") + c.period.first().addDays((c.sales - 1) * c.days / c.sales)
+                                                                 .toString(Qt::ISODate)))
+            << text.toStdString();
+        EXPECT_TRUE(page.has(QStringLiteral("S%1").arg(c.sales, 3, 10, QLatin1Char('0')))) << text.toStdString();
+      }
+    }
+    EXPECT_EQ(printed.size(), static_cast<size_t>(c.sales));
+    for (const auto& [tag, count] : printed) EXPECT_EQ(count, 1) << tag.toStdString();
+  }
 }

@@ -48,6 +48,14 @@ QString duplicateMark(const QDate& issued) {
       .arg(issued.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+namespace {
+// The note under the total; nothing at all for none, so no empty box is printed.
+QString documentNote(const QString& note) {
+  if (note.trimmed().isEmpty()) return {};
+  return QStringLiteral("<div class=\"note\">") + htmlText(note) + QStringLiteral("</div>");
+}
+}  // namespace
+
 QStringList withDuplicateMark(QStringList lines) {
   static const QString placeholder = QStringLiteral("{DUPLICATE_MARK}");
   for (const QString& line : lines)
@@ -82,6 +90,7 @@ QString renderSaleDocument(qint64 documentId, qint64 saleDate, bool invoice, std
   const std::optional<store::DocumentIssuer> issuer = store::documentIssuer(id);
   const QString city = issuer ? issuer->city : ReadSetting(QStringLiteral("Doc_City"));
   const QString seller = issuer ? issuer->seller : ReadSetting(QStringLiteral("Seller"));
+  const QString note = issuer ? issuer->note : ReadSetting(QStringLiteral("Document_Note"));
   const DetailRows details = BuildDetailRows(id);
   const std::optional<store::PaymentTerms> terms = store::documentTerms(id);
   TemplateText tpl = readTemplate(templateName);
@@ -101,6 +110,7 @@ QString renderSaleDocument(qint64 documentId, qint64 saleDate, bool invoice, std
       {QStringLiteral("{PAYMENT_METHOD}"), paymentMethodText(terms)},
       {QStringLiteral("{PAYMENT_DUE}"), paymentDueText(terms)},
       {QStringLiteral("{BANK_ACCOUNT}"), bankAccountText(terms)},
+      {QStringLiteral("{DOCUMENT_NOTE}"), documentNote(note)},
   };
   const QString base =
       documentBaseName(invoice, id, documentDate.year()) + (duplicateOf ? QStringLiteral("_duplikat") : QString());

@@ -30,8 +30,8 @@ DetailRows BuildDetailRows(int id);
 QString documentBaseName(bool invoice, int id, int year);
 
 // Renders the document of that id, printed with the date of its sale saleDate (seconds), and
-// returns the PDF's path. The seller's details and place of issue are the ones the document was
-// issued with. A duplicate, issued on the day given, carries "DUPLIKAT" at {DUPLICATE_MARK} (or
+// returns the PDF's path. The seller's details, place of issue and note (at {DOCUMENT_NOTE}) are
+// the ones the document was issued with. A duplicate, issued on the day given, carries "DUPLIKAT" at {DUPLICATE_MARK} (or
 // first in the body when the template has no such place) and goes to "…_duplikat.pdf". Failures,
 // a document that does not exist among them, throw AppError.
 QString renderSaleDocument(qint64 documentId, qint64 saleDate, bool invoice,

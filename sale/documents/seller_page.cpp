@@ -17,6 +17,12 @@
 
 using namespace pagelayout;
 
+const QStringList kReadyDocumentNotes = {
+    QStringLiteral("Sprzedawca zwolniony z VAT na podstawie art. 113 ust. 1 ustawy o VAT."),
+    QStringLiteral(
+        "Sprzedaż w ramach działalności nierejestrowanej (art. 5 ust. 1 ustawy Prawo przedsiębiorców)."),
+};
+
 SellerPage::SellerPage(SalesListAccess& list, QWidget* parent) : SalePage(list, parent) {
   setObjectName(QStringLiteral("Page6"));
   ui.Label15 = addLabel(this, "Label15", QStringLiteral("Dane sprzedawcy"), 12, 6);
@@ -30,9 +36,33 @@ SellerPage::SellerPage(SalesListAccess& list, QWidget* parent) : SalePage(list, 
   addLabel(this, "Lbl_BankAccount", QStringLiteral("Numer rachunku bankowego"), 744, 6);
   bankAccount_ = darkField(place(new TEdit(this), "Edit_BankAccount", 744, 36, 380, 38));
   bankAccount_->setPlaceholderText(QStringLiteral("np. 61 1090 1014 0000 0712 1981 2874"));
+  // One line under everything, as wide as the page allows: the longer ready note shows whole.
+  QLabel* noteLabel = addLabel(this, "Lbl_DocumentNote", QStringLiteral("Uwaga na dokumencie"), 12, 168);
+  documentNote_ = darkField(place(new TEdit(this), "Edit_DocumentNote", 190, 160, 682));
+  documentNote_->move(noteLabel->geometry().right() + dp(14), documentNote_->y());
+  documentNote_->resize(dp(872) - documentNote_->x(), documentNote_->height());
+  documentNote_->setPlaceholderText(QStringLiteral("drukowana pod sumą rachunku; puste – brak"));
+  readyNotes_ = darkField(place(new TComboBox(this), "Cmb_ReadyDocumentNote", 884, 160, 240));
+  readyNotes_->addItem(QStringLiteral("Zwolnienie z VAT (art. 113)"), kReadyDocumentNotes[0]);
+  readyNotes_->addItem(QStringLiteral("Działalność nierejestrowana"), kReadyDocumentNotes[1]);
+  for (int i = 0; i < readyNotes_->count(); ++i)
+    readyNotes_->setItemData(i, kReadyDocumentNotes[i], Qt::ToolTipRole);
+  readyNotes_->setPlaceholderText(QStringLiteral("Wstaw gotowy tekst…"));
+  readyNotes_->setCurrentIndex(-1);
+  readyNotes_->setToolTip(QStringLiteral("Wstawia gotowy tekst uwagi; zapisuje go „Zapisz”."));
 
   pressOnEnter(this, [this] { return ui.Button3; });
   connect(ui.Button3, &QAbstractButton::clicked, this, guarded([this] { Button3Click(); }));
+  connect(readyNotes_, &QComboBox::activated, this, [this](int index) { pickReadyNote(index); });
+}
+
+void SellerPage::pickReadyNote(int index) {
+  if (index < 0) return;
+  documentNote_->setText(readyNotes_->itemData(index).toString());
+  documentNote_->setCursorPosition(0);
+  // The drop-down offers its texts again rather than showing the one put in.
+  readyNotes_->setCurrentIndex(-1);
+  documentNote_->setFocus();
 }
 
 void SellerPage::loadSeller() {
@@ -40,6 +70,8 @@ void SellerPage::loadSeller() {
   ui.Edit1->setText(ReadSetting(QStringLiteral("Doc_City")));
   const QString account = ReadSetting(QStringLiteral("Bank_Account"));
   bankAccount_->setText(account.isEmpty() ? QString() : checks::formatBankAccount(account));
+  documentNote_->setText(ReadSetting(QStringLiteral("Document_Note")));
+  documentNote_->setCursorPosition(0);
 }
 
 void SellerPage::Button3Click() {
@@ -52,7 +84,8 @@ void SellerPage::Button3Click() {
   }
   store::writeSettings({{QStringLiteral("Seller"), memo::storedText(ui.Memo3->toPlainText())},
                         {QStringLiteral("Doc_City"), ui.Edit1->text()},
-                        {QStringLiteral("Bank_Account"), account}});
+                        {QStringLiteral("Bank_Account"), account},
+                        {QStringLiteral("Document_Note"), documentNote_->text().trimmed()}});
   sellerSaved_->confirm(QStringLiteral("Zapisano dane sprzedawcy."));
 }
 

@@ -6,9 +6,14 @@ class ConfirmationLabel;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class TComboBox;
 class TEdit;
 
-// "Ustawienia": the seller's details, place of issue and bank account printed on documents.
+// The ready notes "Uwaga na dokumencie" offers: the VAT exemption and the unregistered activity.
+extern const QStringList kReadyDocumentNotes;
+
+// "Ustawienia": the seller's details, place of issue, bank account and the note printed on
+// documents.
 class SellerPage : public SalePage {
   Q_OBJECT
  public:
@@ -28,7 +33,12 @@ class SellerPage : public SalePage {
   } ui;
 
  private:
+  // A ready note chosen from the drop-down goes into the note's field.
+  void pickReadyNote(int index);
+
   TEdit* bankAccount_ = nullptr;
+  TEdit* documentNote_ = nullptr;
+  TComboBox* readyNotes_ = nullptr;
   ConfirmationLabel* sellerSaved_ = nullptr;
 };
 

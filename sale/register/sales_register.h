@@ -58,14 +58,39 @@ struct Register {
 // The register of the period as the database holds it now.
 Register readRegister(const Period& period);
 
-// What {REGISTER_ROWS} stands for: a table for each day with sales, holding a row for each sale
-// and the day's sum with the running total; a table saying so when the period has no sales. The
-// template's column widths line the tables up under its own table of column captions.
+// The register's rows: a table for each day with sales, holding a row for each sale and the day's
+// sum with the running total; a table saying so when the period has no sales. The template's column
+// widths line the tables up under the column captions.
 QString registerRows(const Register& reg);
 // For {LIMIT_INFO}: each limit period the register's period touches, its whole income against its
 // limit and the share used; or that no limit covers the period.
 QString limitInfo(const Period& period);
-// The template e_template.dat filled in.
+// An amount in words as the register writes it, in złoty like its figures: "trzydzieści pięć zł
+// 98/100".
+QString zlotyWords(money::GroszSum grosz);
+
+// What the register prints besides its rows.
+struct RegisterTexts {
+  QString seller;     // the seller's details, lines ended by CR LF
+  QString words;      // the total in words
+  QString limitInfo;  // {LIMIT_INFO}'s HTML
+};
+RegisterTexts registerTexts(const Register& reg);
+
+// The converter repeats nothing on a new page and numbers none, so the program lays the pages out
+// itself. Where each printed page begins: the index of its first sale, 0 for the first page. A day
+// short enough stays whole on one page, a longer one breaks only between its sales, the day's sum
+// stays with its last sale, and the totals and the signature stay with the last rows. Heights are
+// estimated from the shipped template's fonts and sizes; fill (at most 1) is the share of a page
+// the estimate may take.
+std::vector<size_t> pageStarts(const Register& reg, const RegisterTexts& texts, double fill = 1.0);
+// What {REGISTER_ROWS} stands for: page by page, "strona N z M", from the second page on a page
+// break and the register's name before it, the column captions, and the page's rows as
+// registerRows makes them, a day broken by a page closing its table and opening a new one.
+QString registerPages(const Register& reg, const std::vector<size_t>& starts);
+// The template e_template.dat filled in, on the pages given.
+TemplateText registerHtml(const Register& reg, const RegisterTexts& texts, const std::vector<size_t>& starts);
+// The same on the pages pageStarts lays out.
 TemplateText registerHtml(const Register& reg);
 // The rows as CSV for a Polish spreadsheet: UTF-8 with a byte-order mark, ";" between fields,
 // decimal commas, dates "YYYY-MM-DD", CR LF line ends, fields quoted as RFC 4180 requires.
@@ -73,7 +98,9 @@ QByteArray csvBytes(const Register& reg);
 
 // DocumentsDir() + "ewidencja_<year>_<part>", without the extension.
 QString baseName(const Period& period);
-// Renders the register of the period to PDF and returns its path.
+// Renders the register of the period to PDF and returns its path. When the converter made more
+// pages than were laid out (a page would lack its captions or its number), the pages are laid out
+// again with more room to spare.
 QString renderPdf(const Period& period);
 // Writes the register's CSV beside the PDF and returns its path; the file is replaced only whole.
 QString writeCsv(const Period& period);

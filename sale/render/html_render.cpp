@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "base/app_paths.h"
 #include "base/errors.h"
@@ -59,6 +60,11 @@ TemplateText readTemplate(const QString& name) {
 }
 
 QString renderHtmlToPdf(const QString& base, const QStringList& html, bool bom) {
+  return *renderHtmlToPdf(base, html, bom, [](const QString&) { return true; });
+}
+
+std::optional<QString> renderHtmlToPdf(const QString& base, const QStringList& html, bool bom,
+                                       const PdfCheck& check) {
   QDir().mkpath(QFileInfo(base).absolutePath());
   const QString htmlPath = base + QStringLiteral(".html");
   const QString pdfPath = base + QStringLiteral(".pdf");
@@ -73,8 +79,21 @@ QString renderHtmlToPdf(const QString& base, const QStringList& html, bool bom) 
   const QFileInfo part(partPath);
   if (!part.isFile() || part.size() == 0)
     throw AppError(QStringLiteral("Nie udało się utworzyć pliku PDF \"%1\".").arg(pdfPath));
+  if (!check(partPath)) return std::nullopt;
   files::replaceFile(partPath, pdfPath);
   return pdfPath;
+}
+
+int pdfPageCount(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray bytes = file.readAll();
+  if (!bytes.startsWith("%PDF")) return 0;
+  // "/Type /Page" opens every page's dictionary; "/Type /Pages" the tree above them.
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![A-Za-z])"));
+  int pages = 0;
+  for (auto it = page.globalMatch(QString::fromLatin1(bytes)); it.hasNext(); it.next()) ++pages;
+  return pages;
 }
 
 QStringList fillTemplate(const QStringList& lines, const TemplateValues& values) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,3 +41,11 @@ TemplateText readTemplate(const QString& name);
 // the PDF's path. Whatever happens, the HTML and the partial PDF go and an earlier PDF is kept
 // unless replaced whole. Failures throw AppError (Cancelled when the user stopped the converter).
 QString renderHtmlToPdf(const QString& base, const QStringList& html, bool bom);
+// The same, but the finished PDF takes its name only when check, given the finished file, accepts
+// it; otherwise it goes, the earlier PDF stays, and nothing is returned.
+using PdfCheck = std::function<bool(const QString& pdfPath)>;
+std::optional<QString> renderHtmlToPdf(const QString& base, const QStringList& html, bool bom, const PdfCheck& check);
+
+// The number of pages of a PDF as the converter writes it (every page an object of its own), or 0
+// when the file is no such PDF.
+int pdfPageCount(const QString& path);
