@@ -71,7 +71,9 @@ void Tfrm_Settings::buildControls() {
   ui.GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   ui.GroupBox1->setGeometry(dp(24), dp(16), dp(760), dp(240));
   QPalette groupPalette = ui.GroupBox1->palette();
-  groupPalette.setColor(QPalette::WindowText, Qt::white);
+  // White while in use; the disabled switches keep the palette's disabled text colour.
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    groupPalette.setColor(group, QPalette::WindowText, Qt::white);
   ui.GroupBox1->setPalette(groupPalette);
   ui.GroupBox1->installEventFilter(this);
   // The switches sit in the client area below the caption, as the form places them.

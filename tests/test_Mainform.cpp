@@ -23,6 +23,7 @@
 #include "base/glyphs.h"
 #include "buildinfo.h"
 #include "controls/VYR.CheckBox.h"
+#include "controls/VYR.DarkMode.h"
 #include "controls/flat_button.h"
 #include "controls/frame_parts.h"
 #include "controls/scaling.h"

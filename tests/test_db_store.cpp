@@ -107,7 +107,7 @@ TEST_F(DbStoreTest, FirstStartWorksWhereDoubleQuotedTextIsNoString) {
   Peek peek(DatabaseFile);
   EXPECT_EQ(peek.Rows("select Name, Value from Settings order by id"),
             QStringList({"DBVER|" + QString::number(store::currentSchemaVersion()), "Modules_Sale|1",
-                         "Modules_Donation|1", "Seller|", "Doc_City|", "Bank_Account|"}));
+                         "Modules_Donation|1", "Seller|", "Doc_City|", "Bank_Account|", "Document_Note|"}));
   EXPECT_EQ(peek.Column("select count(*) from sale_limits").value(0).toInt(), 4);
 }
 

@@ -639,8 +639,9 @@ TEST_F(SaleFrameTest, ASaleDatedAfterTodayIsAskedAbout) {
     AddSale(QString::fromUtf8(c.product), 10, 1, c.date, QString::fromUtf8(c.nip));
     EXPECT_EQ(recorder_.questions, c.asked);
     EXPECT_EQ(SaleCount(), c.stored ? 1 : 0);
-    if (c.stored)
+    if (c.stored) {
       EXPECT_EQ(StoredRows("select Date from sale"), QStringList{QString::number(enc::dateToSeconds(c.date))});
+    }
   }
 
   // "Popraw": the changed date is asked about the same way.

@@ -325,6 +325,8 @@ TEST_F(BuyersStoreTest, ABuyersDocumentsCountByTheSavedBuyerAndByItsNip) {
     EXPECT_EQ(buyers[i].name, expected[i].name);
     EXPECT_EQ(buyers[i].documents, expected[i].documents);
     EXPECT_EQ(buyers[i].lastDocument.has_value(), expected[i].lastDay != 0);
-    if (expected[i].lastDay) EXPECT_EQ(*buyers[i].lastDocument, day(expected[i].lastDay).toLongLong());
+    if (expected[i].lastDay) {
+      EXPECT_EQ(*buyers[i].lastDocument, day(expected[i].lastDay).toLongLong());
+    }
   }
 }

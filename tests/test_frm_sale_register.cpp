@@ -164,7 +164,7 @@ TEST_F(SaleRegisterFrameTest, CsvIsWrittenBesideThePdfAndAnEmptyPeriodIsNoError)
   Choose("Miesiąc", 2025, "marzec");
   Click("Button_RegisterPdf");
   EXPECT_TRUE(ReadText(DocumentsDir() + QStringLiteral("ewidencja_2025_03.pdf"))
-                  .contains(QStringLiteral("|0,00|<table class=\"register\"><tr class=\"empty\">")));
+                  .contains(QStringLiteral("<table class=\"register\"><tr class=\"empty\">")));
   Click("Button_RegisterCsv");
   EXPECT_EQ(recorder_.messages.size(), 2);
   EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();

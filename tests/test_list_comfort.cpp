@@ -298,15 +298,19 @@ TEST_F(ListComfortTest, TheProductColumnFillsTheListUntilItsWidthIsDragged) {
   frame_->resize(1354, 752);
   QApplication::processEvents();
   EXPECT_EQ(list->columnWidth(product), before[product] + 200);
-  for (int c = 0; c < SalesModel::ColumnCount; ++c)
-    if (c != product) EXPECT_EQ(list->columnWidth(c), before[static_cast<size_t>(c)]) << c;
+  for (int c = 0; c < SalesModel::ColumnCount; ++c) {
+    if (c != product) {
+      EXPECT_EQ(list->columnWidth(c), before[static_cast<size_t>(c)]) << c;
+    }
+  }
   // Another column widened by hand: the product gives the room, the list still fits.
   DragColumnEdge(SalesModel::ColNip, 30);
   EXPECT_EQ(list->columnWidth(SalesModel::ColNip), before[SalesModel::ColNip] + 30);
   EXPECT_EQ(list->columnWidth(product), list->viewport()->width() - OthersWidth(product));
   // A narrow window never squeezes the product below its design width.
-  frame_->resize(900, 752);
+  frame_->resize(620, 752);
   QApplication::processEvents();
+  ASSERT_LT(list->viewport()->width() - OthersWidth(product), dp(SalesModel::designWidth(product)));
   EXPECT_EQ(list->columnWidth(product), dp(SalesModel::designWidth(product)));
 
   // The product's own edge dragged: that width holds whatever the window does.

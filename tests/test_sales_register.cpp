@@ -318,7 +318,7 @@ TEST_F(SalesRegisterTest, TotalsAreExactInWholeGroszOverTenThousandRows) {
 
   UseTemplate("{TOTAL_D}|{TOTAL_S}");
   const QString html = QString::fromUtf8(ReadBytes(ledger::renderPdf(q1)));
-  EXPECT_EQ(html, money::fixedText(expected, 2) + u'|' + amountInWords(expected) + QStringLiteral("\r\n"));
+  EXPECT_EQ(html, money::fixedText(expected, 2) + u'|' + ledger::zlotyWords(expected) + QStringLiteral("\r\n"));
 }
 
 // The rows as the template gets them: a table for each day, every text escaped (a placeholder typed
