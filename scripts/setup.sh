@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   wkhtmltopdf poppler-utils fonts-liberation fonts-dejavu-core
   sqlite3 libsqlite3-dev xvfb xauth dpkg-dev
+  libssl-dev libxml2-dev qtkeychain-qt6-dev libqrencode-dev zbar-tools
 )
 
 missing=()
