@@ -288,7 +288,10 @@ TEST_F(SaleCorrectionsTest, ACorrectionMakesItsCorrectingDocument) {
 // The correcting document on paper: its title, the original's number and date, the reason, the
 // rows and the difference in figures and words, through the real converter.
 TEST_F(SaleCorrectionsTest, TheCorrectingDocumentPrintsWhatItCorrects) {
+  // The corrected document's note, as issued, not as the setting reads later.
+  WriteSetting("Sprzedawca zwolniony z VAT.", "Document_Note");
   const qint64 id = SaleOnDocument();
+  WriteSetting("Inna uwaga.", "Document_Note");
   const Result<qint64> correction =
       correctSale(id, QDate(2025, 4, 5), 1000, QStringLiteral("zwrot towaru <uszkodzony>"));
   ASSERT_TRUE(correction.ok());
@@ -301,6 +304,8 @@ TEST_F(SaleCorrectionsTest, TheCorrectingDocumentPrintsWhatItCorrects) {
   for (const char* expected :
        {"Rachunek korygujący nr K/1/2025", "do rachunku 1/2025 z dnia 2025-04-02", "zwrot towaru <uszkodzony>",
         "Przed korektą", "Kawa kg 2,500 12,50 31,25", "Po korekcie", "Kawa kg 1,500 12,50 18,75",
-        "Różnica -1,000 12,50 -12,50", "Różnica: -12,50 PLN", "minus dwanaście PLN 50/100"})
+        "Różnica -1,000 12,50 -12,50", "Różnica: -12,50 PLN", "minus dwanaście PLN 50/100",
+        "Sprzedawca zwolniony z VAT."})
     EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected << "\n" << content.toStdString();
+  EXPECT_FALSE(content.contains("Inna uwaga."));
 }

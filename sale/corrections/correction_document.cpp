@@ -5,6 +5,8 @@
 #include "base/errors.h"
 #include "base/money.h"
 #include "sale/documents/amount_words.h"
+#include "sale/documents/sale_document.h"
+#include "store/documents_store.h"
 
 namespace {
 const QString kCell = QStringLiteral("</td><td>");
@@ -45,6 +47,7 @@ QString correctionRows(const store::CorrectionDocument& d) {
 
 TemplateText correctionDocumentHtml(const store::CorrectionDocument& d) {
   TemplateText tpl = readTemplate(QStringLiteral("k_template.dat"));
+  const std::optional<store::DocumentIssuer> issuer = store::documentIssuer(static_cast<int>(d.docId));
   const TemplateValues values = {
       {QStringLiteral("{TITLE}"), QStringLiteral("Rachunek korygujący")},
       {QStringLiteral("{DOCUMENT_ID}"), correctionDocumentNumber(d)},
@@ -59,6 +62,8 @@ TemplateText correctionDocumentHtml(const store::CorrectionDocument& d) {
       {QStringLiteral("{CORRECTION_ROWS}"), correctionRows(d)},
       {QStringLiteral("{TOTAL_D}"), money::fixedText(d.difference, money::kGroszDecimals)},
       {QStringLiteral("{TOTAL_S}"), htmlText(amountInWords(d.difference))},
+      // The corrected document's note: the same grounds apply to its correction.
+      {QStringLiteral("{DOCUMENT_NOTE}"), documentNoteHtml(issuer ? issuer->note : QString())},
   };
   tpl.lines = fillTemplate(tpl.lines, values);
   return tpl;

@@ -48,13 +48,10 @@ QString duplicateMark(const QDate& issued) {
       .arg(issued.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-namespace {
-// The note under the total; nothing at all for none, so no empty box is printed.
-QString documentNote(const QString& note) {
+QString documentNoteHtml(const QString& note) {
   if (note.trimmed().isEmpty()) return {};
   return QStringLiteral("<div class=\"note\">") + htmlText(note) + QStringLiteral("</div>");
 }
-}  // namespace
 
 QStringList withDuplicateMark(QStringList lines) {
   static const QString placeholder = QStringLiteral("{DUPLICATE_MARK}");
@@ -110,7 +107,7 @@ QString renderSaleDocument(qint64 documentId, qint64 saleDate, bool invoice, std
       {QStringLiteral("{PAYMENT_METHOD}"), paymentMethodText(terms)},
       {QStringLiteral("{PAYMENT_DUE}"), paymentDueText(terms)},
       {QStringLiteral("{BANK_ACCOUNT}"), bankAccountText(terms)},
-      {QStringLiteral("{DOCUMENT_NOTE}"), documentNote(note)},
+      {QStringLiteral("{DOCUMENT_NOTE}"), documentNoteHtml(note)},
   };
   const QString base =
       documentBaseName(invoice, id, documentDate.year()) + (duplicateOf ? QStringLiteral("_duplikat") : QString());

@@ -29,6 +29,10 @@ DetailRows BuildDetailRows(int id);
 // "r_<id>_<year>" or "f_<id>_<year>" in DocumentsDir(), without the extension.
 QString documentBaseName(bool invoice, int id, int year);
 
+// For {DOCUMENT_NOTE}: the note under the total, or nothing at all for none, so no empty box is
+// printed.
+QString documentNoteHtml(const QString& note);
+
 // Renders the document of that id, printed with the date of its sale saleDate (seconds), and
 // returns the PDF's path. The seller's details, place of issue and note (at {DOCUMENT_NOTE}) are
 // the ones the document was issued with. A duplicate, issued on the day given, carries "DUPLIKAT" at {DUPLICATE_MARK} (or
