@@ -266,6 +266,11 @@ void TDbQuery::bindText(const QString& name, const QString& value) {
   params_.push_back({placeholder(name), QVariant(value.isNull() ? QStringLiteral("") : value)});
 }
 
+void TDbQuery::bindBlob(const QString& name, const QByteArray& value) {
+  // Never NULL: an empty blob is still a blob.
+  params_.push_back({placeholder(name), QVariant(value.isNull() ? QByteArray("") : value)});
+}
+
 void TDbQuery::bindNull(const QString& name) {
   params_.push_back({placeholder(name), QVariant()});
 }

@@ -120,6 +120,7 @@ class TDbQuery {
   void bindInt64(const QString& name, qint64 value);
   void bindDouble(const QString& name, double value);
   void bindText(const QString& name, const QString& value);
+  void bindBlob(const QString& name, const QByteArray& value);
   void bindNull(const QString& name);
 
   // Runs a statement without a result.
@@ -139,6 +140,7 @@ class TDbQuery {
   qint64 asInt64(int index) const { return query_->value(index).toLongLong(); }
   double asDouble(int index) const { return query_->value(index).toDouble(); }
   QString asText(int index) const { return query_->value(index).toString(); }
+  QByteArray asBytes(int index) const { return query_->value(index).toByteArray(); }
   QVariant valueByName(const QString& name) const;
 
  private:

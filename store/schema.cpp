@@ -133,6 +133,13 @@ const std::vector<UpgradeStep>& upgradeSteps() {
            R"(INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('Document_Note', ''))",
        },
        {}},
+      {6,
+       {
+           // What KSeF made of each e-invoice sent: kept per document, an invoice's ("F") or a
+           // correcting document's ("K").
+           R"(CREATE TABLE "sale_document_ksef"( "Kind" Text NOT NULL, "Doc_ID" Integer NOT NULL, "Environment" Text NOT NULL, "State" Text NOT NULL, "Ksef_Number" Text NOT NULL, "Xml_Sha256" Text NOT NULL, "Accepted_At" Text, "Session_Ref" Text NOT NULL, "Invoice_Ref" Text NOT NULL, "Error_Code" Text NOT NULL, "Error_Text" Text NOT NULL, "Xml" Blob NOT NULL, PRIMARY KEY ("Kind", "Doc_ID"));)",
+       },
+       {"sale_document_ksef"}},
   };
   return steps;
 }
