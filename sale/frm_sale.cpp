@@ -20,6 +20,7 @@
 #include "sale/documents/documents_list_page.h"
 #include "sale/documents/seller_page.h"
 #include "sale/import/import_page.h"
+#include "sale/ksef/ksef_settings_page.h"
 #include "sale/limits/income_limits.h"
 #include "sale/limits/income_limits_page.h"
 #include "sale/limits/limits_page.h"
@@ -111,6 +112,7 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   buyers_ = addSalePage(parts, new BuyersPage(*this, parts.pages));
   import_ = addSalePage(parts, new ImportPage(*this, parts.pages));
   import_->growWhileShown(parts.pages, parts.splitter);
+  ksef_ = addSalePage(parts, new KsefSettingsPage(*this, parts.pages));
   documentsList_->setInvoiceChoice([this] { return document_->invoiceChosen(); });
 
   const std::pair<FlatButton*, QWidget*> pageButtons[] = {
@@ -124,6 +126,11 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   for (SalePage* page : std::initializer_list<SalePage*>{search_, newSale_, document_, limits_, seller_, corrections_,
                                                          documentsList_, register_, buyers_, import_})
     connect(page, &SalePage::salesChanged, this, guarded([this] { followSalesChange(); }));
+  // The seller's page opens the KSeF settings; it does not know that page.
+  connect(seller_, &SellerPage::ksefSettingsRequested, this, guarded([this] {
+            ksef_->loadKsef();
+            showPage(ksef_);
+          }));
   connect(buyers_, &BuyersPage::buyersChanged, this, guarded([this] { document_->refreshBuyerChoice(); }));
   // A limit added on its page counts at once in the entry page's line.
   connect(limits_, &IncomeLimitsPage::limitsChanged, this, guarded([this] { refreshLimitLine(); }));

@@ -16,6 +16,7 @@ class DocumentsListPage;
 class FlatButton;
 class ImportPage;
 class IncomeLimitsPage;
+class KsefSettingsPage;
 class ListProxy;
 class NewSalePage;
 class RegisterPage;
@@ -69,6 +70,7 @@ class TFrame_Sale : public QWidget, public SalesListAccess {
   RegisterPage* registerPage() const { return register_; }
   BuyersPage* buyersPage() const { return buyers_; }
   ImportPage* importPage() const { return import_; }
+  KsefSettingsPage* ksefSettingsPage() const { return ksef_; }
 
   // The frame's controls, by the names the form gives them.
   struct Ui {
@@ -114,4 +116,5 @@ class TFrame_Sale : public QWidget, public SalesListAccess {
   RegisterPage* register_ = nullptr;
   BuyersPage* buyers_ = nullptr;
   ImportPage* import_ = nullptr;
+  KsefSettingsPage* ksef_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,4 +17,9 @@ namespace store {
 void writeSchemaVersion(int version);
 // Changes several settings, all or none: (name, value) pairs.
 void writeSettings(const std::vector<std::pair<QString, QString>>& values);
+// The value of the setting, or nothing when it has no row (a file older than the setting).
+std::optional<QString> setting(const QString& name);
+// Stores the value, adding the setting's row when the file has none, so a setting read with a
+// default needs no upgrade step.
+void putSetting(const QString& name, const QString& value);
 }  // namespace store

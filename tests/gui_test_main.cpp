@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toUtf8());
   qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+  // No session bus, so no test reaches the user's keyring: the tests see the desktop without one.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home.path() + "/no-session-bus").toUtf8());
   g_previous = qInstallMessageHandler(FilterMessages);
   QApplication app(argc, argv);
   // No test reaches out to the real update server; the update tests start their own.

@@ -124,6 +124,24 @@ TEST_F(DbStoreTest, FailedCreationLeavesNoHalfBuiltFile) {
   EXPECT_FALSE(QFileInfo::exists(HomePath() + "/no/such/folder/qm_tallyrook.db"));
 }
 
+// A setting later versions added has no row in an older file: it reads as absent (not as empty
+// text) until its first write adds the row; later writes change that one row.
+TEST_F(DbStoreTest, SettingWithoutARowIsAbsentUntilPutAddsIt) {
+  CreateFreshDatabase();
+  EXPECT_EQ(store::setting("Seller"), QString(""));
+  EXPECT_EQ(store::setting("Later_Setting"), std::nullopt);
+  const int rows = Peek(DatabaseFile).Column("select count(*) from Settings").value(0).toInt();
+
+  store::putSetting("Later_Setting", "");
+  EXPECT_EQ(store::setting("Later_Setting"), QString(""));
+  store::putSetting("Later_Setting", "drugi");
+  store::putSetting("Seller", "Jan");
+  Peek peek(DatabaseFile);
+  EXPECT_EQ(peek.Column("select count(*) from Settings").value(0).toInt(), rows + 1);
+  EXPECT_EQ(peek.Rows("select Value from Settings where Name in ('Later_Setting', 'Seller') order by Name"),
+            QStringList({"drugi", "Jan"}));
+}
+
 TEST_F(DbStoreTest, SettingsReadAndWriteByName) {
   CreateFreshDatabase();
   EXPECT_EQ(ReadSetting("Modules_Sale"), "1");

@@ -31,7 +31,8 @@ SellerPage::SellerPage(SalesListAccess& list, QWidget* parent) : SalePage(list, 
   ui.Edit1 = place(new TEdit(this), "Edit1", 390, 36, 336);
   ui.Button3 = addButton(this, "Button3", QStringLiteral("Zapisz"), 390, 84, 120);
   sellerSaved_ = new ConfirmationLabel(QStringLiteral("Lbl_SellerSaved"), this);
-  sellerSaved_->setGeometry(dp(524), dp(84), dp(600), dp(kButtonHeight));
+  sellerSaved_->setGeometry(dp(524), dp(84), dp(470), dp(kButtonHeight));
+  QPushButton* ksefButton = addButton(this, "Button_KsefSettings", QStringLiteral("KSeF"), 1004, 84, 120);
   // The seller's account, beside the place of issue.
   addLabel(this, "Lbl_BankAccount", QStringLiteral("Numer rachunku bankowego"), 744, 6);
   bankAccount_ = darkField(place(new TEdit(this), "Edit_BankAccount", 744, 36, 380, 38));
@@ -53,6 +54,7 @@ SellerPage::SellerPage(SalesListAccess& list, QWidget* parent) : SalePage(list, 
 
   pressOnEnter(this, [this] { return ui.Button3; });
   connect(ui.Button3, &QAbstractButton::clicked, this, guarded([this] { Button3Click(); }));
+  connect(ksefButton, &QAbstractButton::clicked, this, [this] { emit ksefSettingsRequested(); });
   connect(readyNotes_, &QComboBox::activated, this, [this](int index) { pickReadyNote(index); });
 }
 

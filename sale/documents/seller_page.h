@@ -32,6 +32,10 @@ class SellerPage : public SalePage {
     QPushButton* Button3 = nullptr;
   } ui;
 
+ signals:
+  // "KSeF": the user wants the KSeF settings, which live on a page of their own.
+  void ksefSettingsRequested();
+
  private:
   // A ready note chosen from the drop-down goes into the note's field.
   void pickReadyNote(int index);
