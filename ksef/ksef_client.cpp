@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "ksef/ksef_messages.h"
 
 namespace ksef {
 namespace {
@@ -14,38 +15,25 @@ constexpr int kAccessMarginSeconds = 60;
 // The invoice's UPO may come a moment after its number.
 constexpr int kUpoAttempts = 5;
 
-QString joined(const QStringList& details) {
-  return details.join(QStringLiteral("; "));
-}
-
-// "description (kod N): details", leaving out what the answer did not give.
-QString apiText(const QString& description, int code, const QStringList& details) {
-  QString text = description.isEmpty() ? QStringLiteral("bez opisu") : description;
-  if (code != 0) text += QStringLiteral(" (kod %1)").arg(code);
-  if (!details.isEmpty()) text += QStringLiteral(": ") + joined(details);
-  return text;
-}
-
-QString withStop(QString text) {
-  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-  return text;
-}
-
-QString authenticationText(const Status& status, const QString& nip) {
-  switch (status.code) {
-    case 450:
-      return withStop(QStringLiteral("KSeF nie przyjął tokena: token jest błędny, wygasł albo został unieważniony (%1)")
-                          .arg(apiText(status.description, status.code, status.details))) +
-             QStringLiteral(" Sprawdź token KSeF w ustawieniach.");
-    case 415:
-      return withStop(QStringLiteral("Token KSeF nie daje uprawnień w kontekście NIP %1 (%2)")
-                          .arg(nip, apiText(status.description, status.code, status.details)));
-    case 425:
-      return QStringLiteral("Uwierzytelnienie zostało unieważnione w KSeF. Spróbuj ponownie.");
-    default:
-      return withStop(QStringLiteral("Uwierzytelnianie w KSeF nie powiodło się: %1")
-                          .arg(apiText(status.description, status.code, status.details)));
+// What kind of failure a request without a usable answer is. A refusal while authenticating is
+// the authentication's failure, whatever the step.
+Outcome::Failure failureOf(const Answer& answer, bool authenticating) {
+  switch (answer.failure) {
+    case Answer::Failure::NoNetwork:
+    case Answer::Failure::Tls:
+    case Answer::Failure::Other:
+      return Outcome::Failure::NoNetwork;
+    case Answer::Failure::NoAnswer:
+      return Outcome::Failure::NoAnswer;
+    case Answer::Failure::TooLarge:
+      return Outcome::Failure::Protocol;
+    case Answer::Failure::None:
+      break;
   }
+  if (answer.httpStatus >= 200 && answer.httpStatus < 300) return Outcome::Failure::Protocol;
+  if (answer.httpStatus >= 500) return Outcome::Failure::Server;
+  if (answer.httpStatus == 401 || answer.httpStatus == 403 || authenticating) return Outcome::Failure::Authentication;
+  return Outcome::Failure::Refused;
 }
 
 // Answers are JSON; a status outside 2xx is never read as one.
@@ -108,13 +96,14 @@ void Client::sendInvoice(const Credentials& credentials, const QByteArray& xml) 
 
 void Client::checkInvoice(const Credentials& credentials, const QString& sessionReference,
                           const QString& invoiceReference) {
-  begin(Operation::CheckInvoice, credentials, [this, sessionReference, invoiceReference] {
-    outcome_.sessionReference = sessionReference;
-    outcome_.invoiceReference = invoiceReference;
-    if (sessionReference.isEmpty() || invoiceReference.isEmpty())
+  begin(Operation::CheckInvoice, credentials, [this] {
+    if (outcome_.sessionReference.isEmpty() || outcome_.invoiceReference.isEmpty())
       return failWith(Outcome::Failure::Protocol, QStringLiteral("Brak numerów referencyjnych wysłanej faktury."));
     withAccess([this] { awaitInvoice(); });
   });
+  // After begin(), like sendInvoice's XML; every outcome carries them.
+  outcome_.sessionReference = sessionReference;
+  outcome_.invoiceReference = invoiceReference;
 }
 
 void Client::cancel() {
@@ -259,7 +248,7 @@ void Client::awaitAuthentication(const AuthenticationStart& start, Step next) {
     if (!status) return failAnswer(answer, QStringLiteral("KSeF nie podał stanu uwierzytelniania"));
     if (status->code == 200) return redeem(start, next);
     if (status->code < 200) return pause([this, start, next] { awaitAuthentication(start, next); });
-    failWith(Outcome::Failure::Authentication, authenticationText(*status, credentials_.nip));
+    failWith(Outcome::Failure::Authentication, authenticationRefusalText(*status, credentials_.nip));
   });
 }
 
@@ -355,9 +344,7 @@ void Client::refuse(const InvoiceStatus& invoice) {
   outcome_.refusalCode = invoice.status.code;
   outcome_.refusalDescription = invoice.status.description;
   outcome_.refusalDetails = invoice.status.details + invoice.extensions;
-  outcome_.message = withStop(QStringLiteral("KSeF odrzucił fakturę: %1")
-                                  .arg(apiText(invoice.status.description, invoice.status.code,
-                                               outcome_.refusalDetails)));
+  outcome_.message = invoiceRefusalText(invoice.status, outcome_.refusalDetails);
   if (!invoice.invoiceHash.isEmpty()) outcome_.xmlSha256Base64 = invoice.invoiceHash;
   if (operation_ == Operation::SendInvoice) return closeSession([this] { finish(outcome_); });
   finish(outcome_);
@@ -410,55 +397,15 @@ void Client::fetchUpo() {
 // ---- endings ----
 
 void Client::failAnswer(const Answer& answer, const QString& context) {
-  switch (answer.failure) {
-    case Answer::Failure::NoNetwork:
-      return failWith(Outcome::Failure::NoNetwork,
-                      QStringLiteral("Brak połączenia z KSeF. Sprawdź połączenie z internetem i spróbuj ponownie."));
-    case Answer::Failure::NoAnswer:
-      return failWith(Outcome::Failure::NoAnswer, QStringLiteral("KSeF nie odpowiada. Spróbuj ponownie za kilka minut."));
-    case Answer::Failure::Tls:
-      return failWith(Outcome::Failure::NoNetwork,
-                      QStringLiteral("Brak połączenia z KSeF: nie udało się nawiązać bezpiecznego połączenia (%1).")
-                          .arg(answer.networkError));
-    case Answer::Failure::TooLarge:
-      return failWith(Outcome::Failure::Protocol, withStop(context) + QStringLiteral(" Odpowiedź jest za duża."));
-    case Answer::Failure::Other:
-      return failWith(Outcome::Failure::NoNetwork,
-                      QStringLiteral("Brak połączenia z KSeF (%1).").arg(answer.networkError));
-    case Answer::Failure::None: break;
-  }
-  const ApiError error = parseApiError(answer.httpStatus, answer.body);
-  if (answer.httpStatus >= 200 && answer.httpStatus < 300)
-    return failWith(Outcome::Failure::Protocol,
-                    withStop(context) + QStringLiteral(" Odpowiedź KSeF ma nieoczekiwaną postać."));
-  if (answer.httpStatus >= 500)
-    return failWith(Outcome::Failure::Server,
-                    QStringLiteral("KSeF zgłosił błąd po swojej stronie (HTTP %1). Spróbuj ponownie później.")
-                        .arg(answer.httpStatus));
-  if (answer.httpStatus == 401)
-    return failWith(Outcome::Failure::Authentication,
-                    QStringLiteral("KSeF nie uznał uwierzytelnienia (HTTP 401). Spróbuj ponownie; gdy to się "
-                                   "powtarza, sprawdź token KSeF w ustawieniach."));
-  if (answer.httpStatus == 403)
-    return failWith(Outcome::Failure::Authentication,
-                    withStop(QStringLiteral("KSeF odmówił dostępu: %1")
-                                 .arg(apiText(error.description, 0, error.details))) +
-                        QStringLiteral(" Sprawdź uprawnienia tokena KSeF."));
-  const Outcome::Failure failure =
-      phase_ == Phase::Authentication ? Outcome::Failure::Authentication : Outcome::Failure::Refused;
-  failWith(failure, withStop(QStringLiteral("%1: %2").arg(
-                        context, apiText(error.description.isEmpty() ? QStringLiteral("HTTP %1").arg(answer.httpStatus)
-                                                                     : error.description,
-                                         error.code, error.details))));
+  failWith(failureOf(answer, phase_ == Phase::Authentication), failedAnswerText(answer, context));
 }
 
 void Client::failWith(Outcome::Failure failure, const QString& message) {
   if (decided_) {
     // The invoice's fate is known; what failed after it (closing, the UPO) does not change it.
     if (outcome_.state == Outcome::State::Accepted)
-      return finishAccepted(QStringLiteral("Nie udało się pobrać UPO (%1); można je pobrać później, sprawdzając "
-                                           "stan faktury.")
-                                .arg(message));
+      return finishAccepted(
+          QStringLiteral("Nie udało się pobrać UPO: %1 Można je pobrać później, sprawdzając stan faktury.").arg(message));
     return finish(outcome_);
   }
   Outcome outcome = outcome_;
@@ -468,7 +415,7 @@ void Client::failWith(Outcome::Failure failure, const QString& message) {
     outcome.state = Outcome::State::Processing;
     outcome.message = QStringLiteral("Faktura została wysłana do KSeF, ale nie udało się poznać jej stanu: %1 "
                                      "Sprawdź jej stan później.")
-                          .arg(withStop(message));
+                          .arg(message);
   } else {
     outcome.state = Outcome::State::Failed;
     outcome.message = message;
