@@ -169,6 +169,10 @@ void Client::call(Request request, std::function<void(const Answer&)> handle) {
   });
 }
 
+QString Client::accessToken() const {
+  return access_ ? access_->token : QString();
+}
+
 void Client::pause(Step next) {
   afterPause_ = std::move(next);
   pollTimer_.start(options_.pollInterval);
@@ -228,10 +232,11 @@ void Client::startAuthentication(const Challenge& challenge, Step next) {
   const QByteArray encrypted = rsaOaepEncrypt(key->der, tokenWithTimestamp(credentials_.token, challenge.timestampMs));
   Request request{"POST", QStringLiteral("/auth/ksef-token"),
                   ksefTokenRequest(challenge.challenge, credentials_.nip, encrypted, key->publicKeyId)};
-  call(std::move(request), [this, challenge, next](const Answer& answer) {
+  call(std::move(request), [this, next](const Answer& answer) {
     if (isApiError(answer, kUnknownPublicKey) && !keysRenewed_) {
+      // The keys changed: read them again and start over with a fresh challenge.
       keysRenewed_ = true;
-      return fetchKeys([this, challenge, next] { startAuthentication(challenge, next); });
+      return fetchKeys([this, next] { authenticate(next); });
     }
     const std::optional<AuthenticationStart> start =
         isSuccess(answer) ? parseAuthenticationStart(answer.body) : std::nullopt;
@@ -288,7 +293,7 @@ void Client::openSession() {
   sessionKey_ = freshSymmetricKey();
   const QByteArray wrapped = rsaOaepEncrypt(key->der, sessionKey_.key);
   Request request{"POST", QStringLiteral("/sessions/online"),
-                  openOnlineSessionRequest(wrapped, sessionKey_.iv, key->publicKeyId), access_->token};
+                  openOnlineSessionRequest(wrapped, sessionKey_.iv, key->publicKeyId), accessToken()};
   call(std::move(request), [this](const Answer& answer) {
     if (retryAfterRefusedAccess(answer, [this] { openSession(); })) return;
     if (isApiError(answer, kUnknownPublicKey) && !keysRenewed_) {
@@ -307,7 +312,7 @@ void Client::sendDocument() {
   if (!report(QStringLiteral("Wysyłanie faktury…"))) return;
   const QByteArray encrypted = aes256CbcEncrypt(xml_, sessionKey_);
   Request request{"POST", QStringLiteral("/sessions/online/%1/invoices").arg(outcome_.sessionReference),
-                  sendInvoiceRequest(xml_, encrypted), access_->token};
+                  sendInvoiceRequest(xml_, encrypted), accessToken()};
   call(std::move(request), [this](const Answer& answer) {
     if (retryAfterRefusedAccess(answer, [this] { sendDocument(); })) return;
     const std::optional<QString> reference = isSuccess(answer) ? parseReferenceNumber(answer.body) : std::nullopt;
@@ -325,7 +330,7 @@ void Client::awaitInvoice() {
   phase_ = Phase::Waiting;
   Request request{"GET",
                   QStringLiteral("/sessions/%1/invoices/%2").arg(outcome_.sessionReference, outcome_.invoiceReference),
-                  {}, access_->token};
+                  {}, accessToken()};
   call(std::move(request), [this](const Answer& answer) {
     if (retryAfterRefusedAccess(answer, [this] { awaitInvoice(); })) return;
     const std::optional<InvoiceStatus> invoice = isSuccess(answer) ? parseInvoiceStatus(answer.body) : std::nullopt;
@@ -366,7 +371,7 @@ void Client::closeSession(Step next) {
   phase_ = Phase::Closing;
   if (!report(QStringLiteral("Zamykanie sesji…"))) return;
   Request request{"POST", QStringLiteral("/sessions/online/%1/close").arg(outcome_.sessionReference), {},
-                  access_->token};
+                  accessToken()};
   // The invoice is decided whatever the answer; an open session closes itself after 12 hours.
   call(std::move(request), [next](const Answer&) { next(); });
 }
@@ -377,7 +382,7 @@ void Client::fetchUpo() {
   ++upoAttempts_;
   Request request{"GET",
                   QStringLiteral("/sessions/%1/invoices/%2/upo").arg(outcome_.sessionReference, outcome_.invoiceReference),
-                  {}, access_->token, "application/xml"};
+                  {}, accessToken(), "application/xml"};
   call(std::move(request), [this](const Answer& answer) {
     if (retryAfterRefusedAccess(answer, [this] { fetchUpo(); })) return;
     if (isSuccess(answer) && !answer.body.isEmpty()) {

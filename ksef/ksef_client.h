@@ -103,6 +103,7 @@ class Client : public QObject {
   void guard(const Step& step);
   void call(Request request, std::function<void(const Answer&)> handle);
   void pause(Step next);
+  QString accessToken() const;
 
   void withKeys(Step next);
   void fetchKeys(Step next);

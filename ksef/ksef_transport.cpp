@@ -41,8 +41,10 @@ int retryAfterSeconds(const QByteArray& header, int fallback) {
   bool isNumber = false;
   const int seconds = text.toInt(&isNumber);
   if (isNumber) return std::max(seconds, 0);
-  // HTTP also allows a date.
-  const QDateTime when = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
+  // HTTP also allows a date, always in GMT, which Qt reads only as an offset.
+  QString date = QString::fromLatin1(text);
+  if (date.endsWith(QLatin1String(" GMT"))) date = date.chopped(4) + QStringLiteral(" +0000");
+  const QDateTime when = QDateTime::fromString(date, Qt::RFC2822Date);
   if (when.isValid()) return static_cast<int>(std::max<qint64>(QDateTime::currentDateTimeUtc().secsTo(when), 0));
   return fallback;
 }

@@ -186,8 +186,9 @@ QString KsefTestServer::baseUrl() const {
 
 void KsefTestServer::rotateKeys() {
   retiredKeyIds_ << tokenKey_.publicKeyId << symmetricKey_.publicKeyId;
-  tokenKey_ = sharedRsaKey(2);
-  symmetricKey_ = sharedRsaKey(3);
+  ++rotations_;
+  tokenKey_ = sharedRsaKey(2 * rotations_);
+  symmetricKey_ = sharedRsaKey(2 * rotations_ + 1);
 }
 
 void KsefTestServer::revokeAccessTokens() {

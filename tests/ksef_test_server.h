@@ -144,6 +144,7 @@ class KsefTestServer : public QObject {
   QStringList accessTokens_;
   QHash<QString, Session> sessions_;
   int throttled_ = 0;
+  int rotations_ = 0;
   int counter_ = 0;
   QHash<QTcpSocket*, QByteArray> buffers_;
   QList<QTcpSocket*> stalled_;

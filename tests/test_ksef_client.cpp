@@ -343,6 +343,15 @@ TEST_F(KsefClientTest, OneClientReusesItsAccessAndFollowsKeyRotationAndRevocatio
   const Outcome revoked = send(client, sampleInvoiceXml(kNip));
   EXPECT_EQ(revoked.state, Outcome::State::Accepted) << revoked.message.toStdString();
   EXPECT_EQ(server_.redeemedTokens, 2);
+
+  // Both at once: the new authentication meets the old token key first.
+  server_.rotateKeys();
+  server_.revokeAccessTokens();
+  const Outcome both = send(client, sampleInvoiceXml(kNip));
+  EXPECT_EQ(both.state, Outcome::State::Accepted) << both.message.toStdString();
+  EXPECT_EQ(server_.redeemedTokens, 3);
+  EXPECT_EQ(server_.seen("GET /security/public-key-certificates").size(), 3);
+  EXPECT_EQ(server_.seen("POST /auth/ksef-token").size(), 4) << "one refused under the old key, then again";
   EXPECT_EQ(server_.faults, QStringList());
 }
 
