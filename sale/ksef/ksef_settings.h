@@ -4,11 +4,11 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "ksef/ksef_api.h"
+
 // The user's KSeF settings kept in table Settings, and the contract of the connection check the
 // settings page offers. A missing row reads as its default, so no upgrade step adds them.
 namespace ksef {
-
-enum class Environment { Test, Demo, Production };
 
 // The environment until the user chooses one: nothing sent there counts.
 inline constexpr Environment kDefaultEnvironment = Environment::Test;
