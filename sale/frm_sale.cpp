@@ -111,7 +111,6 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   buyers_ = addSalePage(parts, new BuyersPage(*this, parts.pages));
   import_ = addSalePage(parts, new ImportPage(*this, parts.pages));
   import_->growWhileShown(parts.pages, parts.splitter);
-  documentsList_->setInvoiceChoice([this] { return document_->invoiceChosen(); });
 
   const std::pair<FlatButton*, QWidget*> pageButtons[] = {
       {ui.BCButtonFocus5, ui.Page2},     {ui.BCButtonFocus6, ui.Page1},

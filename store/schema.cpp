@@ -133,6 +133,15 @@ const std::vector<UpgradeStep>& upgradeSteps() {
            R"(INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('Document_Note', ''))",
        },
        {}},
+      {6,
+       {
+           // Whether a document is an invoice ("Faktura"); those issued before are bills.
+           R"(ALTER TABLE sale_document ADD COLUMN "Invoice" Integer NOT NULL DEFAULT 0)",
+           // The seller's NIP a document was issued with; 0 for none, as for the earlier ones.
+           R"(ALTER TABLE sale_document_issuer ADD COLUMN "Seller_NIP" Integer NOT NULL DEFAULT 0)",
+           R"(INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('Seller_NIP', ''))",
+       },
+       {}},
   };
   return steps;
 }

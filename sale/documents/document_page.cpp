@@ -21,6 +21,7 @@
 #include "sale/documents/document_terms.h"
 #include "sale/documents/sale_document.h"
 #include "sale/page_layout.h"
+#include "store/settings_store.h"
 
 using namespace pagelayout;
 
@@ -53,7 +54,6 @@ DocumentPage::DocumentPage(SalesListAccess& list, QWidget* parent) : SalePage(li
   ui.CheckBox1->SetFontColor(Qt::white);
   ui.CheckBox1->setFixedControlHeight(dp(36));
   ui.CheckBox1->SetChecked(false);
-  ui.CheckBox1->setEnabled(false);
   ui.CheckBox1->setGeometry(dp(538), dp(134), dp(200), dp(36));
 
   // Beside "Wyświetl": the same document again, marked as a duplicate.
@@ -177,14 +177,21 @@ void DocumentPage::Button4Click() {
   }
   DocumentToAssign document = *checked;
   document.terms = *terms;
+  document.kind = invoiceChosen() ? store::DocumentKind::Invoice : store::DocumentKind::Bill;
+  // The invoice keeps the seller's NIP in force now; without it, it can never be an e-invoice.
+  if (document.kind == store::DocumentKind::Invoice && ReadSetting(QStringLiteral("Seller_NIP")).trimmed().isEmpty() &&
+      !dialogs::ask(kAssignCaption, QStringLiteral("Dane sprzedawcy nie mają NIP, a faktury bez niego nie da się "
+                                                   "zapisać jako e-faktury (XML). Wystawić ją mimo to?")))
+    return;
   // Refused when another copy of the program gave a sale a document meanwhile: the list then
   // shows what is stored now.
   const Result<int> issued = assignSaleDocument(document, *documentDate);
   if (dialogs::showRefusals(issued.messages())) {
-    issued_->confirm(QStringLiteral("Wystawiono %1 %2/%3.")
-                         .arg(invoiceChosen() ? QStringLiteral("fakturę") : QStringLiteral("rachunek"))
-                         .arg(*issued)
-                         .arg(documentDate->year()));
+    issued_->confirm(
+        QStringLiteral("Wystawiono %1 %2/%3.")
+            .arg(document.kind == store::DocumentKind::Invoice ? QStringLiteral("fakturę") : QStringLiteral("rachunek"))
+            .arg(*issued)
+            .arg(documentDate->year()));
     issuedSinceOpened_ = true;
   }
   emit salesChanged();
@@ -209,7 +216,7 @@ void DocumentPage::showSelectedDocument(const std::optional<QDate>& duplicateOf)
   QString pdf;
   {
     BusyCursor busy;
-    pdf = renderSaleDocument(sale->docId, sale->date, invoiceChosen(), duplicateOf);
+    pdf = renderSaleDocument(sale->docId, sale->date, duplicateOf);
   }
   desktop::openFile(pdf);
 }

@@ -42,7 +42,7 @@ class DocumentPage : public SalePage {
   void resetDates();
   // The page is opened from the toolbar: after a document was issued, a new one starts today.
   void opened();
-  // Whether documents are shown as invoices ("Faktura").
+  // Whether the next document is issued as an invoice ("Faktura") rather than a bill.
   bool invoiceChosen() const;
 
   struct Ui {
