@@ -36,6 +36,10 @@ bool nipCheckDigitFits(const QString& digits) {
   return sum % 11 == digits[9].digitValue();
 }
 
+QString nipText(qint64 nip) {
+  return nip == 0 ? QString() : QString::number(nip);
+}
+
 bool Checker::number(const std::optional<qint64>& typed, const QString& field) {
   if (typed) return true;
   refuse(QStringLiteral("Pole „%1” nie zawiera liczby. Wpisz ją cyframi, z przecinkiem lub kropką.").arg(field));

@@ -21,6 +21,8 @@ QString nipDigits(const QString& text);
 // Whether a ten-digit NIP's last digit is its check digit: the first nine weighted 6, 5, 7, 2, 3, 4,
 // 5, 6, 7, summed, modulo 11. Other lengths have no check digit and pass.
 bool nipCheckDigitFits(const QString& digits);
+// A stored NIP as the program shows it: its digits, and nothing for none (0).
+QString nipText(qint64 nip);
 
 // A Polish bank account number as people write it: blanks dropped, and a "PL" in front too.
 QString bankAccountDigits(const QString& text);

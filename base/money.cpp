@@ -189,7 +189,8 @@ QString generalText(GroszSum scaled, int decimals) {
   return QString::fromLatin1(out, o);
 }
 
-QString fixedText(GroszSum scaled, int decimals) {
+namespace {
+QString fixedTextWith(GroszSum scaled, int decimals, char sign) {
   char d[48];
   int n = digitsOf(magnitudeOf(scaled), d);
   // At least one digit before the decimal sign: 5 grosz are "0,05".
@@ -204,10 +205,19 @@ QString fixedText(GroszSum scaled, int decimals) {
   int o = 0;
   if (scaled < 0) out[o++] = '-';
   for (int i = 0; i < n; ++i) {
-    if (i == n - decimals) out[o++] = ',';
+    if (i == n - decimals) out[o++] = sign;
     out[o++] = d[i];
   }
   return QString::fromLatin1(out, o);
+}
+}  // namespace
+
+QString fixedText(GroszSum scaled, int decimals) {
+  return fixedTextWith(scaled, decimals, ',');
+}
+
+QString pointText(GroszSum scaled, int decimals) {
+  return fixedTextWith(scaled, decimals, '.');
 }
 
 QString groupedZlotyText(GroszSum grosz) {

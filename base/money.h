@@ -61,6 +61,8 @@ QString generalText(GroszSum scaled, int decimals);
 // The form of the documents and of the register, in the PDF and the CSV alike: exactly `decimals`
 // decimals, no grouping ("1234,56", "10,000", "-0,05"; zero is never "-0,00").
 QString fixedText(GroszSum scaled, int decimals);
+// The same with a decimal point, as XML's decimal numbers are written ("1234.56", "-0.05").
+QString pointText(GroszSum scaled, int decimals);
 // The form of the limits: złoty and grosz with the thousands set apart by a no-break space, also in
 // four-digit amounts, and " zł" ("7 512,40 zł").
 QString groupedZlotyText(GroszSum grosz);

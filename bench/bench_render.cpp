@@ -48,7 +48,7 @@ void SetUpData() {
   file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
   const QString saved = pdfConverterProgram;
   pdfConverterProgram = script;
-  const QString copy = renderSaleDocument(g_documentId, enc::dateToSeconds(QDate(2025, 3, 31)), false);
+  const QString copy = renderSaleDocument(g_documentId, enc::dateToSeconds(QDate(2025, 3, 31)));
   pdfConverterProgram = saved;
   g_html = DocumentsDir() + QStringLiteral("bare.html");
   QFile::remove(g_html);
@@ -57,7 +57,7 @@ void SetUpData() {
 
 void BM_RenderSaleDocument(benchmark::State& state) {
   for (auto _ : state) {
-    const QString pdf = renderSaleDocument(g_documentId, enc::dateToSeconds(QDate(2025, 3, 31)), false);
+    const QString pdf = renderSaleDocument(g_documentId, enc::dateToSeconds(QDate(2025, 3, 31)));
     benchmark::DoNotOptimize(pdf);
   }
 }

@@ -113,7 +113,6 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   import_ = addSalePage(parts, new ImportPage(*this, parts.pages));
   import_->growWhileShown(parts.pages, parts.splitter);
   ksef_ = addSalePage(parts, new KsefSettingsPage(*this, parts.pages));
-  documentsList_->setInvoiceChoice([this] { return document_->invoiceChosen(); });
 
   const std::pair<FlatButton*, QWidget*> pageButtons[] = {
       {ui.BCButtonFocus5, ui.Page2},     {ui.BCButtonFocus6, ui.Page1},

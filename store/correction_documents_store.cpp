@@ -8,7 +8,8 @@ namespace {
 const char* const kColumns =
     "c.id, c.Number, c.Year, c.Date, c.Doc_ID, c.Sale_ID, c.Correction_ID, c.Reason, c.Sale_Date, c.Product, c.Unit, "
     "c.Amount, "
-    "c.Quantity_Before, c.Quantity_After, c.Value_Before, c.Difference, c.Seller, c.City, d.Buyer, d.Date";
+    "c.Quantity_Before, c.Quantity_After, c.Value_Before, c.Difference, c.Seller, c.City, d.Buyer, d.Date, "
+    "COALESCE(d.Invoice, 0), COALESCE(i.Seller_NIP, 0)";
 
 CorrectionDocument readRow(const Query& q) {
   CorrectionDocument c;
@@ -32,11 +33,15 @@ CorrectionDocument readRow(const Query& q) {
   c.city = q.asText(17);
   c.buyer = q.asText(18);
   c.docDate = q.asInt64(19);
+  c.kind = q.asInt64(20) != 0 ? DocumentKind::Invoice : DocumentKind::Bill;
+  c.docSellerNip = q.asInt64(21);
   return c;
 }
 
 QString selectSql(const char* where) {
-  return QStringLiteral("SELECT %1 FROM sale_correction_document c LEFT JOIN sale_document d ON d.id = c.Doc_ID %2")
+  return QStringLiteral(
+             "SELECT %1 FROM sale_correction_document c LEFT JOIN sale_document d ON d.id = c.Doc_ID LEFT JOIN "
+             "sale_document_issuer i ON i.Doc_ID = c.Doc_ID %2")
       .arg(QString::fromLatin1(kColumns), QString::fromLatin1(where));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/money.h"
+#include "store/documents_store.h"
 
 // Correcting documents (table sale_correction_document): what the buyer gets on paper for a
 // correction of a sale on a document, with the line as it stood before and after, kept as issued.
@@ -33,6 +34,8 @@ struct CorrectionDocument {
   // Of the corrected document, read with it.
   QString buyer;
   qint64 docDate = 0;
+  DocumentKind kind = DocumentKind::Bill;  // a correcting invoice corrects an invoice
+  qint64 docSellerNip = 0;                 // the seller's NIP it was issued with; 0: none
 
   qint64 valueAfter() const { return valueBefore + difference; }
 };

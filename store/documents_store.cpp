@@ -30,8 +30,14 @@ void SetSaleDocument(qint64 saleId, qint64 documentId) {
 
 namespace store {
 
+namespace {
+DocumentKind kindOf(qint64 invoice) {
+  return invoice != 0 ? DocumentKind::Invoice : DocumentKind::Bill;
+}
+}  // namespace
+
 AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::vector<qint64>& saleIds,
-                                 const std::optional<PaymentTerms>& terms) {
+                                 const std::optional<PaymentTerms>& terms, DocumentKind kind) {
   WriteTransaction transaction;
   QStringList ids;
   ids.reserve(static_cast<qsizetype>(saleIds.size()));
@@ -52,12 +58,17 @@ AssignOutcome assignSaleDocument(const QString& buyer, qint64 date, const std::v
           "SELECT count(*) FROM sale_correction WHERE Sale_ID IN (SELECT value FROM json_each(:Ids))")) > 0)
     return {std::nullopt, AssignOutcome::Refusal::Correction};
   const int documentId = AddSaleDocument(buyer, date);
-  // The document keeps the issuer, its note and the account in force now, whatever the settings
-  // say later.
-  Query q(QStringLiteral(
-      "INSERT INTO sale_document_issuer (Doc_ID, Seller, City, Note) VALUES (:Doc, COALESCE((SELECT Value FROM "
-      "Settings WHERE Name='Seller'), ''), COALESCE((SELECT Value FROM Settings WHERE Name='Doc_City'), ''), "
-      "COALESCE((SELECT Value FROM Settings WHERE Name='Document_Note'), ''))"));
+  Query q(QStringLiteral("UPDATE sale_document SET Invoice = :Invoice WHERE id = :Doc"));
+  q.bindInt32(QStringLiteral("Invoice"), kind == DocumentKind::Invoice ? 1 : 0);
+  q.bindInt32(QStringLiteral("Doc"), documentId);
+  q.exec();
+  // The document keeps the issuer, its NIP, its note and the account in force now, whatever the
+  // settings say later. The NIP setting holds digits only, or nothing.
+  q.setSql(QStringLiteral(
+      "INSERT INTO sale_document_issuer (Doc_ID, Seller, City, Note, Seller_NIP) VALUES (:Doc, COALESCE((SELECT "
+      "Value FROM Settings WHERE Name='Seller'), ''), COALESCE((SELECT Value FROM Settings WHERE Name='Doc_City'), "
+      "''), COALESCE((SELECT Value FROM Settings WHERE Name='Document_Note'), ''), COALESCE(CAST(NULLIF(TRIM((SELECT "
+      "Value FROM Settings WHERE Name='Seller_NIP')), '') AS INTEGER), 0))"));
   q.bindInt32(QStringLiteral("Doc"), documentId);
   q.exec();
   if (terms) {
@@ -99,11 +110,11 @@ std::optional<PaymentTerms> documentTerms(int id) {
 }
 
 std::optional<DocumentIssuer> documentIssuer(int id) {
-  Query q(QStringLiteral("SELECT Seller, City, Note FROM sale_document_issuer WHERE Doc_ID = :ID"));
+  Query q(QStringLiteral("SELECT Seller, City, Note, Seller_NIP FROM sale_document_issuer WHERE Doc_ID = :ID"));
   q.bindInt32(QStringLiteral("ID"), id);
   q.open();
   std::optional<DocumentIssuer> issuer;
-  if (!q.eof()) issuer = DocumentIssuer{q.asText(0), q.asText(1), q.asText(2)};
+  if (!q.eof()) issuer = DocumentIssuer{q.asText(0), q.asText(1), q.asText(2), q.asInt64(3)};
   q.close();
   return issuer;
 }
@@ -111,11 +122,12 @@ std::optional<DocumentIssuer> documentIssuer(int id) {
 std::vector<DocumentSummary> allDocuments() {
   std::vector<DocumentSummary> documents;
   Query q(QStringLiteral(
-      "SELECT d.id, d.Date, d.Buyer, s.Amount_Total, s.Date FROM sale_document d LEFT JOIN sale s ON s.Doc_ID = d.id "
-      "ORDER BY d.id DESC"));
+      "SELECT d.id, d.Date, d.Buyer, s.Amount_Total, s.Date, d.Invoice FROM sale_document d LEFT JOIN sale s ON "
+      "s.Doc_ID = d.id ORDER BY d.id DESC"));
   for (q.open(); !q.eof(); q.next()) {
     const int id = static_cast<int>(q.asInt64(0));
-    if (documents.empty() || documents.back().id != id) documents.push_back({id, q.asInt64(1), q.asText(2), 0, 0, 0});
+    if (documents.empty() || documents.back().id != id)
+      documents.push_back({id, q.asInt64(1), q.asText(2), 0, 0, 0, kindOf(q.asInt64(5))});
     if (q.isNull(3)) continue;  // a document whose sales are gone
     DocumentSummary& d = documents.back();
     const QVariant total = q.value(3);
@@ -128,16 +140,17 @@ std::vector<DocumentSummary> allDocuments() {
 }
 
 std::optional<SaleDocumentHeader> saleDocument(int id) {
-  Query q(QStringLiteral("select * from sale_document WHERE ID = :ID;"));
+  Query q(QStringLiteral("select Buyer, Date, Invoice from sale_document WHERE ID = :ID;"));
   q.bindInt32(QStringLiteral("ID"), id);
   q.open();
   std::optional<SaleDocumentHeader> header;
   if (!q.eof()) {
-    const qint64 date = q.asInt64(2);
-    const QString buyer = q.asText(1);
+    const qint64 date = q.asInt64(1);
+    const QString buyer = q.asText(0);
+    const DocumentKind kind = kindOf(q.asInt64(2));
     q.close();
     if (!enc::fitsInt32(date)) throw DbError(QStringLiteral("Data dokumentu %1 jest poza zakresem").arg(date));
-    header = SaleDocumentHeader{buyer, date};
+    header = SaleDocumentHeader{buyer, date, kind};
   }
   q.close();
   return header;
@@ -145,7 +158,8 @@ std::optional<SaleDocumentHeader> saleDocument(int id) {
 
 std::vector<DocumentLine> documentLines(int id) {
   std::vector<DocumentLine> lines;
-  Query q(QStringLiteral("select Product, Amount, Quantity, Unit, Amount_Total from sale WHERE Doc_ID = :ID;"));
+  Query q(
+      QStringLiteral("select Product, Amount, Quantity, Unit, Amount_Total, Date, NIP from sale WHERE Doc_ID = :ID;"));
   q.bindInt32(QStringLiteral("ID"), id);
   q.open();
   for (; !q.eof(); q.next()) {
@@ -153,7 +167,7 @@ std::vector<DocumentLine> documentLines(int id) {
     const QVariant total = q.value(4);
     const qint64 totalGrosz =
         total.typeId() == QMetaType::Double ? enc::wholeGrosz(total.toDouble()) : total.toLongLong();
-    lines.push_back({q.asText(0), q.asInt64(1), q.asInt64(2), q.asText(3), totalGrosz});
+    lines.push_back({q.asText(0), q.asInt64(1), q.asInt64(2), q.asText(3), totalGrosz, q.asInt64(5), q.asInt64(6)});
   }
   q.close();
   return lines;

@@ -148,7 +148,8 @@ qint64 recordSale(const NewSale& sale) {
 
 std::optional<StoredSale> storedSale(qint64 id) {
   Query q(QStringLiteral(
-      "SELECT s.Date, s.Amount, s.Quantity, s.Tax, s.NIP, s.Product, s.Unit, s.Doc_ID, d.Date, c.Corrects_ID "
+      "SELECT s.Date, s.Amount, s.Quantity, s.Tax, s.NIP, s.Product, s.Unit, s.Doc_ID, d.Date, c.Corrects_ID, "
+      "d.Invoice "
       "FROM sale s LEFT JOIN sale_document d ON d.id = s.Doc_ID LEFT JOIN sale_correction c ON c.Sale_ID = s.id "
       "WHERE s.id = :ID"));
   q.bindInt64(QStringLiteral("ID"), id);
@@ -161,6 +162,7 @@ std::optional<StoredSale> storedSale(qint64 id) {
     if (!q.isNull(7)) s.docId = q.asInt64(7);
     if (!q.isNull(8)) s.docDate = q.asInt64(8);
     if (!q.isNull(9)) s.corrects = q.asInt64(9);
+    s.docInvoice = !q.isNull(10) && q.asInt64(10) != 0;
     sale = s;
   }
   q.close();

@@ -81,6 +81,7 @@ struct StoredSale {
   NewSale values;
   std::optional<qint64> docId;     // the document it is on
   std::optional<qint64> docDate;   // that document's date, seconds
+  bool docInvoice = false;         // that document is an invoice, not a bill
   std::optional<qint64> corrects;  // the sale this one corrects, when it is a correction
 };
 

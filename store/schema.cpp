@@ -135,6 +135,15 @@ const std::vector<UpgradeStep>& upgradeSteps() {
        {}},
       {6,
        {
+           // Whether a document is an invoice ("Faktura"); those issued before are bills.
+           R"(ALTER TABLE sale_document ADD COLUMN "Invoice" Integer NOT NULL DEFAULT 0)",
+           // The seller's NIP a document was issued with; 0 for none, as for the earlier ones.
+           R"(ALTER TABLE sale_document_issuer ADD COLUMN "Seller_NIP" Integer NOT NULL DEFAULT 0)",
+           R"(INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('Seller_NIP', ''))",
+       },
+       {}},
+      {7,
+       {
            // What KSeF made of each e-invoice sent: kept per document, an invoice's ("F") or a
            // correcting document's ("K").
            R"(CREATE TABLE "sale_document_ksef"( "Kind" Text NOT NULL, "Doc_ID" Integer NOT NULL, "Environment" Text NOT NULL, "State" Text NOT NULL, "Ksef_Number" Text NOT NULL, "Xml_Sha256" Text NOT NULL, "Accepted_At" Text, "Session_Ref" Text NOT NULL, "Invoice_Ref" Text NOT NULL, "Error_Code" Text NOT NULL, "Error_Text" Text NOT NULL, "Xml" Blob NOT NULL, PRIMARY KEY ("Kind", "Doc_ID"));)",

@@ -26,6 +26,15 @@ inline void insertSaleTotal(const QDate& day, double totalGrosz) {
   transaction.commit();
 }
 
+// Makes a stored document an invoice, as issuing it with "Faktura" ticked would have.
+inline void markInvoice(qint64 documentId) {
+  WriteTransaction transaction;
+  DbQuery->setSql("UPDATE sale_document SET Invoice = 1 WHERE id = :ID");
+  DbQuery->bindInt64("ID", documentId);
+  DbQuery->exec();
+  transaction.commit();
+}
+
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) {
   *os << '"' << s.toStdString() << '"';

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     const qint64 sale = store::recordSale({0, 1250, 2000, 0, 0, QStringLiteral("Kawa"), QStringLiteral("Sztuka")});
     if (!assignSaleDocument({QStringLiteral("Jan Kowalski\r\n"), {sale}}, QDate(1970, 1, 2)).ok())
       return fail(QStringLiteral("no document"));
-    const QString pdf = renderSaleDocument(1, enc::dateToSeconds(QDate(1970, 1, 1)), false);
+    const QString pdf = renderSaleDocument(1, enc::dateToSeconds(QDate(1970, 1, 1)));
     QFile file(pdf);
     if (!file.open(QIODevice::ReadOnly) || !file.read(5).startsWith("%PDF"))
       return fail(QStringLiteral("no PDF at \"%1\"").arg(pdf));

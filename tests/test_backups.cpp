@@ -288,10 +288,12 @@ TEST_F(BackupsTest, ADamagedDatabaseMovedAsideComesBackWhenTheRestoreFails) {
 // A copy of an earlier version is brought up to this one before it takes the database's place.
 TEST_F(BackupsTest, ACopyOfAnEarlierVersionIsUpgradedBeforeItIsPutInPlace) {
   const QString copy = store::makeBackup(store::BackupKind::Manual, kNow);
-  // What a version-1 file holds: none of the later steps' tables, and its version.
+  // What a version-1 file holds: none of the later steps' tables, nor the column a later step adds
+  // to a table of version 1, and its version.
   QStringList downgrade;
   for (const store::UpgradeStep& step : store::upgradeSteps())
     for (const QString& table : step.tables) downgrade << "DROP TABLE " + table;
+  downgrade << "ALTER TABLE sale_document DROP COLUMN Invoice";
   downgrade << "UPDATE Settings SET Value='1' WHERE Name='DBVER'";
   RunOn(copy, downgrade);
 

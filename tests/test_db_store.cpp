@@ -105,9 +105,10 @@ TEST_F(DbStoreTest, FirstStartWorksWhereDoubleQuotedTextIsNoString) {
   }
   EXPECT_EQ(store::upgradeDatabase(), store::currentSchemaVersion());
   Peek peek(DatabaseFile);
-  EXPECT_EQ(peek.Rows("select Name, Value from Settings order by id"),
-            QStringList({"DBVER|" + QString::number(store::currentSchemaVersion()), "Modules_Sale|1",
-                         "Modules_Donation|1", "Seller|", "Doc_City|", "Bank_Account|", "Document_Note|"}));
+  EXPECT_EQ(
+      peek.Rows("select Name, Value from Settings order by id"),
+      QStringList({"DBVER|" + QString::number(store::currentSchemaVersion()), "Modules_Sale|1", "Modules_Donation|1",
+                   "Seller|", "Doc_City|", "Bank_Account|", "Document_Note|", "Seller_NIP|"}));
   EXPECT_EQ(peek.Column("select count(*) from sale_limits").value(0).toInt(), 4);
 }
 

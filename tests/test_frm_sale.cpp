@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -17,9 +18,9 @@
 #include <functional>
 #include <memory>
 
+#include "base/encodings.h"
 #include "controls/VYR.CheckBox.h"
 #include "controls/date_picker.h"
-#include "base/encodings.h"
 #include "gui_fixtures.h"
 #include "sale/frm_sale.h"
 #include "store/sales_store.h"
@@ -113,7 +114,7 @@ TEST_F(SaleFrameTest, OpensOnTheEntryPageWithItsInitialValues) {
   EXPECT_TRUE(W<QLineEdit>("Edt_Sum")->isReadOnly());
   auto* toggle = W<TVYRCheckbox>("CheckBox1");
   EXPECT_FALSE(toggle->Checked());
-  EXPECT_FALSE(toggle->isEnabled());
+  EXPECT_TRUE(toggle->isEnabled());
   EXPECT_EQ(toggle->Caption(), "Faktura");
   QStringList captions;
   for (int c = 0; c < List()->columnCount(); ++c) captions << List()->headerData(c, Qt::Horizontal).toString();
@@ -461,6 +462,53 @@ TEST_F(SaleFrameTest, SellerDocumentNoteTakesAReadyTextAndIsStoredWithTheDetails
   note->clear();
   Click("Button3");
   EXPECT_EQ(ReadSetting("Document_Note"), "");
+}
+
+// "NIP sprzedawcy" takes a NIP as people write it, is checked as the other NIP fields are (digits
+// only; a check digit that does not fit asks first), is stored with the other details and shown
+// again when the page opens; emptied, the seller has none.
+TEST_F(SaleFrameTest, SellerNipIsCheckedStoredAndShownAgain) {
+  OpenFrame();
+  Click("BCButtonFocus10");
+  auto* nip = W<QLineEdit>("Edit_SellerNip");
+  EXPECT_TRUE(nip->isVisible());
+  EXPECT_TRUE(nip->text().isEmpty());
+  EXPECT_EQ(ReadSetting("Seller_NIP"), "");
+  // Beside its caption, inside the page, clear of the other fields.
+  const QWidget* page = W<QWidget>("Page6");
+  EXPECT_EQ(W<QLabel>("Lbl_SellerNip")->text(), QString::fromUtf8("NIP sprzedawcy"));
+  EXPECT_GT(nip->x(), W<QLabel>("Lbl_SellerNip")->geometry().right());
+  EXPECT_LE(nip->geometry().right(), page->width());
+  for (const char* other : {"Edit_BankAccount", "Edit_DocumentNote", "Button3", "Lbl_SellerSaved"})
+    EXPECT_FALSE(nip->geometry().intersects(W<QWidget>(other)->geometry())) << other;
+
+  Type("Edit_SellerNip", "526-025-02-74");
+  EXPECT_EQ(nip->text(), "5260250274");
+  Click("Button3");
+  EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
+  EXPECT_TRUE(recorder_.questions.isEmpty());
+  EXPECT_EQ(ReadSetting("Seller_NIP"), "5260250274");
+  // The confirmation shows whole beside "Zapisz".
+  auto* saved = W<QLabel>("Lbl_SellerSaved");
+  EXPECT_LE(saved->sizeHint().width(), saved->width());
+  nip->setText("x");
+  Click("BCButtonFocus10");
+  EXPECT_EQ(nip->text(), "5260250274");
+
+  // A wrong check digit: "No" keeps the stored NIP, "Yes" stores the typed one.
+  recorder_.answers = {false, true};
+  Type("Edit_SellerNip", "5260250275");
+  Click("Button3");
+  EXPECT_EQ(recorder_.questions,
+            QStringList{QString::fromUtf8("Numer NIP 5260250275 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?")});
+  EXPECT_EQ(ReadSetting("Seller_NIP"), "5260250274");
+  Click("Button3");
+  EXPECT_EQ(ReadSetting("Seller_NIP"), "5260250275");
+
+  nip->clear();
+  Click("Button3");
+  EXPECT_EQ(ReadSetting("Seller_NIP"), "");
+  EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
 }
 
 TEST_F(SaleFrameTest, SearchRangePickersCarryIntoTheNextPart) {

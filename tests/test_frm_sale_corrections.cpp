@@ -170,7 +170,7 @@ TEST_F(SaleCorrectionFrameTest, DocumentsAreListedAndReissuedAsDuplicates) {
   Assign("1");
   Click("Button_Documents");
   EXPECT_EQ(W<QStackedWidget>("Notebook1")->currentWidget(), W<QWidget>("Page_Documents"));
-  EXPECT_EQ(Column("ListDocuments", 0), QStringList{"1/2025"});
+  EXPECT_EQ(Column("ListDocuments", 0), QStringList{"Rachunek nr 1/2025"});
   EXPECT_EQ(Column("ListDocuments", 2), QStringList{"Firma"});
   EXPECT_EQ(Column("ListDocuments", 3), QStringList{"1"});
   EXPECT_EQ(Column("ListDocuments", 4), QStringList{"25,00"});
@@ -222,7 +222,7 @@ TEST_F(SaleCorrectionFrameTest, ACorrectionOnABillGivesACorrectingDocument) {
   auto* list = W<QTreeView>("ListDocuments");
   const QAbstractItemModel* model = list->model();
   ASSERT_EQ(model->rowCount(), 1);
-  EXPECT_EQ(model->index(0, 0).data().toString(), "1/2025");
+  EXPECT_EQ(model->index(0, 0).data().toString(), "Rachunek nr 1/2025");
   EXPECT_EQ(model->index(0, 4).data().toString(), "12,50");  // 25,00 less the correction
   const QModelIndex original = model->index(0, 0);
   ASSERT_EQ(model->rowCount(original), 1);

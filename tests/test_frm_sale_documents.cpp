@@ -17,6 +17,7 @@
 #include "base/desktop.h"
 #include "base/dialogs.h"
 #include "base/encodings.h"
+#include "controls/VYR.CheckBox.h"
 #include "controls/confirmation_label.h"
 #include "controls/date_picker.h"
 #include "gui_fixtures.h"
@@ -25,6 +26,7 @@
 #include "sale/recording/new_sale_page.h"
 #include "sale/sales_model.h"
 #include "store/documents_store.h"
+#include "store/settings_store.h"
 
 // The road from recorded sales through an assigned document to its PDF, driven through the frame.
 namespace {
@@ -219,4 +221,104 @@ TEST_F(SaleDocumentFrameTest, IssuingSaysSoAndTheNextDocumentStartsToday) {
   EXPECT_FALSE(recorder_.messages.isEmpty());
   EXPECT_FALSE(issued->isVisible());
   EXPECT_EQ(issued->text(), "");
+}
+
+// "Faktura" ticked: the document is stored as an invoice, and everything after follows what was
+// stored, not the switch: the confirmation, "Wyświetl" and "Duplikat" (the invoice's template and
+// name), the list of documents and "Zapisz XML", which saves the FA(3) e-invoice beside the PDF and
+// says where. A bill refuses "Zapisz XML", and so does an invoice without the buyer's NIP.
+TEST_F(SaleDocumentFrameTest, AnInvoiceIsStoredAndShownListedAndSavedAsItWasIssued) {
+  WriteSetting("Jan Nowak\r\nul. Długa 5\r\n00-001 Warszawa\r\n", "Seller");
+  frame_->newSalePage()->InsertSale(enc::dateToSeconds(QDate(2025, 4, 1)), 1999, 1500, 0, 7740001454, "Kawa", "kg");
+  frame_->InitFrame();
+  QTemporaryDir scripts;
+  const QString saved = pdfConverterProgram;
+  pdfConverterProgram = copyingConverter(scripts.path());
+  DocumentPage* page = frame_->documentPage();
+  TVYRCheckbox* invoice = page->ui.CheckBox1;
+  auto* issued = frame_->findChild<ConfirmationLabel*>("Lbl_DocumentIssued");
+  auto* xmlButton = frame_->findChild<QPushButton*>("Button_KsefXml");
+  ASSERT_TRUE(issued && xmlButton);
+  EXPECT_EQ(xmlButton->text(), "Zapisz XML");
+  frame_->BCButtonFocus8Click();
+  EXPECT_TRUE(xmlButton->isVisible());
+  EXPECT_LE(xmlButton->geometry().right(), page->width());
+  EXPECT_TRUE(invoice->isEnabled());
+  QTest::mouseClick(invoice, Qt::LeftButton, {}, QPoint(18, 18));
+  ASSERT_TRUE(invoice->Checked());
+
+  // Without the seller's NIP the invoice could never be an e-invoice: asked first, "No" issues nothing.
+  recorder_.answers = {true, false};
+  Tick("4");
+  Assign("Firma Kowalski\nul. Polna 1");
+  ASSERT_EQ(recorder_.questions.size(), 2);
+  EXPECT_TRUE(recorder_.questions[1].startsWith("Dane sprzedawcy nie mają NIP"))
+      << recorder_.questions[1].toStdString();
+  EXPECT_EQ(Model()->cellText(RowOf("4"), SalesModel::ColDoc), "");
+
+  WriteSetting("5260250274", "Seller_NIP");
+  Tick("4");
+  Assign("Firma Kowalski\nul. Polna 1");
+  ASSERT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
+  EXPECT_EQ(recorder_.questions.size(), 3);
+  EXPECT_EQ(issued->text(), QString::fromUtf8("Wystawiono fakturę 1/2025."));
+  ASSERT_TRUE(store::saleDocument(1).has_value());
+  EXPECT_EQ(store::saleDocument(1)->kind, store::DocumentKind::Invoice);
+
+  // Shown with the switch turned off: still the invoice.
+  QTest::mouseClick(invoice, Qt::LeftButton, {}, QPoint(18, 18));
+  ASSERT_FALSE(invoice->Checked());
+  Select("4");
+  QTest::mouseClick(page->ui.Button5, Qt::LeftButton);
+  QTest::mouseClick(frame_->findChild<QPushButton*>("Button_Duplicate"), Qt::LeftButton);
+  ASSERT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
+  ASSERT_EQ(opened_.size(), 2);
+  EXPECT_EQ(QFileInfo(opened_[0].toLocalFile()).fileName(), "f_1_2025.pdf");
+  EXPECT_EQ(QFileInfo(opened_[1].toLocalFile()).fileName(), "f_1_2025_duplikat.pdf");
+  const QString html = QString::fromUtf8(ReadBytes(opened_[0].toLocalFile()));
+  for (const char* printed : {"<h1>Faktura nr 1/2025</h1>", "NIP: 5260250274", "NIP: 7740001454", "29,98"})
+    EXPECT_TRUE(html.contains(QString::fromUtf8(printed))) << printed;
+
+  QTest::mouseClick(xmlButton, Qt::LeftButton);
+  const QString xmlPath = DocumentsDir() + "f_1_2025.xml";
+  ASSERT_EQ(recorder_.messages,
+            QStringList{QString::fromUtf8("Zapisano e-fakturę (XML) w pliku:\n") + QDir::toNativeSeparators(xmlPath)});
+  const QByteArray xml = ReadBytes(xmlPath);
+  EXPECT_TRUE(xml.startsWith("<?xml")) << xml.toStdString();
+  EXPECT_TRUE(xml.contains("<P_2>1/2025</P_2>")) << xml.toStdString();
+  EXPECT_TRUE(xml.contains("<P_15>29.98</P_15>")) << xml.toStdString();
+
+  // A bill, with the switch off, and an invoice whose sale has no NIP.
+  recorder_.messages.clear();
+  Tick("1");
+  Assign("Firma Kowalski");
+  EXPECT_EQ(issued->text(), "Wystawiono rachunek 2/2025.");
+  QTest::mouseClick(invoice, Qt::LeftButton, {}, QPoint(18, 18));
+  Tick("2");
+  Assign("Firma Kowalski");
+  EXPECT_EQ(issued->text(), QString::fromUtf8("Wystawiono fakturę 3/2025."));
+  ASSERT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
+  Select("1");
+  QTest::mouseClick(xmlButton, Qt::LeftButton);
+  Select("2");
+  QTest::mouseClick(xmlButton, Qt::LeftButton);
+  EXPECT_EQ(
+      recorder_.messages,
+      QStringList({QString::fromUtf8("Dokument 2/2025 jest rachunkiem: e-fakturę (XML) tworzy się tylko dla faktury."),
+                   QString::fromUtf8("Brak NIP nabywcy: sprzedaże na tym dokumencie zapisano bez NIP nabywcy.")}));
+  EXPECT_EQ(QDir(DocumentsDir()).entryList({"*.xml"}), QStringList{"f_1_2025.xml"});
+
+  // The list names each document as it was issued and opens it so.
+  QTest::mouseClick(frame_->findChild<QAbstractButton*>("Button_Documents"), Qt::LeftButton);
+  auto* list = frame_->findChild<QTreeView*>("ListDocuments");
+  ASSERT_TRUE(list);
+  QStringList numbers;
+  for (int r = 0; r < list->model()->rowCount(); ++r) numbers << list->model()->index(r, 0).data().toString();
+  EXPECT_EQ(numbers, QStringList({"Faktura nr 3/2025", "Rachunek nr 2/2025", "Faktura nr 1/2025"}));
+  emit list->doubleClicked(list->model()->index(1, 2));
+  emit list->doubleClicked(list->model()->index(2, 0));
+  pdfConverterProgram = saved;
+  ASSERT_EQ(opened_.size(), 4);
+  EXPECT_EQ(QFileInfo(opened_[2].toLocalFile()).fileName(), "r_2_2025.pdf");
+  EXPECT_EQ(QFileInfo(opened_[3].toLocalFile()).fileName(), "f_1_2025.pdf");
 }

@@ -233,7 +233,7 @@ TEST(MoneyText, TheGeneralFormEqualsTheFifteenDigitG) {
   }
 }
 
-// The documents' and the register's form, the limits' grouped złoty and the chart's whole złoty.
+// The documents' and the register's form (and XML's), the limits' grouped złoty and the chart's whole złoty.
 TEST(MoneyText, FixedGroupedAndWholeZlotyForms) {
   struct Fixed {
     money::GroszSum value;
@@ -257,7 +257,11 @@ TEST(MoneyText, FixedGroupedAndWholeZlotyForms) {
       {std::numeric_limits<money::GroszSum>::min(), 2, "-1701411834604692317316873037158841057,28"},
       {7, 0, "7"},
   };
-  for (const Fixed& c : fixed) EXPECT_EQ(money::fixedText(c.value, c.decimals), QString::fromUtf8(c.text)) << c.text;
+  for (const Fixed& c : fixed) {
+    EXPECT_EQ(money::fixedText(c.value, c.decimals), QString::fromUtf8(c.text)) << c.text;
+    // XML's form differs in the decimal sign alone.
+    EXPECT_EQ(money::pointText(c.value, c.decimals), QString::fromUtf8(c.text).replace(u',', u'.')) << c.text;
+  }
 
   struct Grouped {
     money::GroszSum grosz;
@@ -297,6 +301,7 @@ TEST(MoneyText, NoFormDependsOnTheLocale) {
     EXPECT_EQ(money::generalText(-123450, 2), "-1234,5");
     EXPECT_EQ(money::generalText(kMax, 2), "9,22337203685478E+16");
     EXPECT_EQ(money::fixedText(-123456, 2), "-1234,56");
+    EXPECT_EQ(money::pointText(-123456, 2), "-1234.56");
     EXPECT_EQ(money::groupedZlotyText(751240), nbsp("7_512,40 zł"));
     EXPECT_EQ(money::wholeZlotyText(12000), nbsp("12_000_zł"));
   }

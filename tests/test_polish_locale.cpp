@@ -104,7 +104,7 @@ TEST_F(PolishLocaleTest, BillPrintsPolishFigures) {
                          "<tr><td>2</td><td>Kawa</td><td>Sztuka</td><td>1,000</td><td>1234,56</td><td>1234,56</td>"
                          "</tr>")));
 
-  const QString text = PdfText(renderSaleDocument(id, enc::dateToSeconds(QDate(2026, 10, 1)), false));
+  const QString text = PdfText(renderSaleDocument(id, enc::dateToSeconds(QDate(2026, 10, 1))));
   const QString words = text.simplified();
   for (const char* expected : {"Usługa Sztuka 10,000 11,60 116,00", "Kawa Sztuka 1,000 1234,56 1234,56",
                                "Razem do zapłaty: 1350,56 PLN", "tysiąc trzysta pięćdziesiąt PLN 56/100"})

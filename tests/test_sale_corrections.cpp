@@ -176,19 +176,20 @@ TEST_F(SaleCorrectionsTest, DocumentsStayAsIssuedAndDuplicatesAreMarked) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   };
 
-  const QString original = renderSaleDocument(1, enc::dateToSeconds(QDate(2025, 4, 1)), false);
+  const QString original = renderSaleDocument(1, enc::dateToSeconds(QDate(2025, 4, 1)));
   EXPECT_EQ(QFileInfo(original).fileName(), "r_1_2025.pdf");
   EXPECT_TRUE(read(original).startsWith("<html><body class=\"a\"><h1>1/2025</h1>|Firma Stara<br />|Łódź</body>"))
       << read(original).toStdString();
 
-  const QString duplicate = renderSaleDocument(1, enc::dateToSeconds(QDate(2025, 4, 1)), false, QDate(2026, 12, 14));
+  const QString duplicate = renderSaleDocument(1, enc::dateToSeconds(QDate(2025, 4, 1)), QDate(2026, 12, 14));
   EXPECT_EQ(QFileInfo(duplicate).fileName(), "r_1_2025_duplikat.pdf");
   EXPECT_TRUE(
       read(duplicate).contains("<h1>1/2025</h1><div class=\"duplicate\"><strong>DUPLIKAT</strong><br />Data "
                                "wystawienia duplikatu: 2026-12-14</div>|Firma Stara"))
       << read(duplicate).toStdString();
   // A template without the place for the mark gets it first in its body.
-  const QString invoice = renderSaleDocument(1, enc::dateToSeconds(QDate(2025, 4, 1)), true, QDate(2026, 12, 14));
+  markInvoice(1);
+  const QString invoice = renderSaleDocument(1, enc::dateToSeconds(QDate(2025, 4, 1)), QDate(2026, 12, 14));
   EXPECT_EQ(QFileInfo(invoice).fileName(), "f_1_2025_duplikat.pdf");
   EXPECT_TRUE(read(invoice).startsWith("<html><BODY><div class=\"duplicate\"><strong>DUPLIKAT</strong>"))
       << read(invoice).toStdString();
@@ -308,4 +309,33 @@ TEST_F(SaleCorrectionsTest, TheCorrectingDocumentPrintsWhatItCorrects) {
         "Sprzedawca zwolniony z VAT."})
     EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected << "\n" << content.toStdString();
   EXPECT_FALSE(content.contains("Inna uwaga."));
+}
+
+// The correction of a sale on an invoice is a correcting invoice: the refusal to change the sale, the
+// correcting sale's name, the document's title, its text and its file all say so.
+TEST_F(SaleCorrectionsTest, ACorrectionOfAnInvoiceIsACorrectingInvoice) {
+  const qint64 id = SaleOnDocument();
+  markInvoice(1);
+  EXPECT_EQ(saleToChange(id).messages(), QStringList{"Sprzedaż nr 1 jest na fakturze 1/2025. Popraw ją korektą."});
+  const Result<qint64> correction = correctSale(id, QDate(2025, 4, 5), 1000, QStringLiteral("zwrot"));
+  ASSERT_TRUE(correction.ok()) << correction.messages().join('\n').toStdString();
+  EXPECT_EQ(store::storedSale(*correction)->values.product, "Korekta do faktury 1/2025: Kawa");
+  const std::optional<store::CorrectionDocument> d = store::correctionDocumentOfSale(*correction);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(correctionDocumentTitle(*d), "Faktura korygująca nr K/1/2025 do faktury 1/2025 z dnia 2025-04-02");
+
+  QTemporaryDir folder;
+  QFile tpl(folder.filePath("k_template.dat"));
+  ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+  tpl.write("{TITLE} nr {DOCUMENT_ID}|{ORIGINAL}\n");
+  tpl.close();
+  setTemplateFolders(QStringList{folder.path()});
+  const QString saved = pdfConverterProgram;
+  pdfConverterProgram = copyingConverter(folder.path());
+  const QString pdf = renderCorrectionDocument(d->id);
+  pdfConverterProgram = saved;
+  setTemplateFolders(std::nullopt);
+  EXPECT_EQ(QFileInfo(pdf).fileName(), "fk_1_2025.pdf");
+  EXPECT_EQ(QString::fromUtf8(ReadBytes(pdf)),
+            "Faktura korygująca nr K/1/2025|do faktury 1/2025 z dnia 2025-04-02\r\n");
 }

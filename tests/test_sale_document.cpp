@@ -140,11 +140,13 @@ TEST_F(SaleDocumentTest, FilledHtmlKeepsBomLineEndsAndEscapesUserText) {
                                    .arg(documentId_)
                                    .arg(kThreeRows);
 
-  const QString bill = renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31)), false);
+  const QString bill = renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31)));
   EXPECT_EQ(bill, DocumentsDir() + QStringLiteral("r_%1_2025.pdf").arg(documentId_));
   EXPECT_EQ(ReadBytes(bill), bom + expectedBody.toUtf8());
 
-  const QString invoice = renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31)), true);
+  // Issued as an invoice, the same document takes the invoice's template and name.
+  markInvoice(documentId_);
+  const QString invoice = renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31)));
   EXPECT_EQ(invoice, DocumentsDir() + QStringLiteral("f_%1_2025.pdf").arg(documentId_));
   EXPECT_EQ(ReadBytes(invoice), expectedBody.toUtf8());
 
@@ -156,7 +158,7 @@ TEST_F(SaleDocumentTest, RealConversionWithTheShippedBillTemplate) {
   WriteBytes(expectedPdf, "left from an earlier rendering");
 
   for (int pass = 0; pass < 2; ++pass) {
-    const QString pdf = renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31)), false);
+    const QString pdf = renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31)));
     ASSERT_EQ(pdf, expectedPdf);
     EXPECT_TRUE(ReadBytes(pdf).startsWith("%PDF"));
     EXPECT_EQ(DocumentFiles(), QStringList{QFileInfo(pdf).fileName()}) << "no HTML may be left";
@@ -224,7 +226,7 @@ TEST_F(SaleDocumentTest, AFailedRenderingKeepsTheEarlierDocumentAndLeavesNothing
     SCOPED_TRACE(c.what);
     pdfConverterProgram = c.converter;
     try {
-      renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 3, 31)), false);
+      renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 3, 31)));
       ADD_FAILURE() << "the rendering must fail";
     } catch (const AppError& e) {
       EXPECT_TRUE(e.text().startsWith(QString::fromUtf8(c.message))) << e.what();
@@ -235,15 +237,15 @@ TEST_F(SaleDocumentTest, AFailedRenderingKeepsTheEarlierDocumentAndLeavesNothing
 
   setTemplateFolders(QStringList{templates_.path()});
   try {
-    renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 3, 31)), false);
+    renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 3, 31)));
     ADD_FAILURE() << "a missing template must fail";
   } catch (const AppError& e) {
     EXPECT_TRUE(e.text().startsWith(QStringLiteral("Unable to open file \"r_template.dat\": "))) << e.what();
   }
   setTemplateFolders(std::nullopt);
 
-  EXPECT_THROW(renderSaleDocument(999, enc::dateToSeconds(QDate(2025, 3, 31)), false), AppError);
-  EXPECT_THROW(renderSaleDocument(2147483648LL, enc::dateToSeconds(QDate(2025, 3, 31)), false), AppError);
+  EXPECT_THROW(renderSaleDocument(999, enc::dateToSeconds(QDate(2025, 3, 31))), AppError);
+  EXPECT_THROW(renderSaleDocument(2147483648LL, enc::dateToSeconds(QDate(2025, 3, 31))), AppError);
   EXPECT_EQ(DocumentFiles(), QStringList{QFileInfo(earlier).fileName()});
 }
 
@@ -285,8 +287,7 @@ TEST_F(SaleDocumentTest, PlaceholdersTypedIntoUserFieldsPrintLiterally) {
              "{CITY}|{SELLER_DATA}|{BUYER_DATA}|{TRANSACTION_DETAILS_ROW}|{TRANSACTION_DATE}\n");
   setTemplateFolders(QStringList{templates_.path()});
   pdfConverterProgram = copyingConverter(templates_.path());
-  const QString html =
-      QString::fromUtf8(ReadBytes(renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 3, 31)), false)));
+  const QString html = QString::fromUtf8(ReadBytes(renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 3, 31)))));
   // Every typed field carries the typed text once, and nothing else was put in its place.
   EXPECT_EQ(html.count(typed), 5) << html.toStdString();
   EXPECT_TRUE(html.endsWith("|2025-03-31\r\n")) << html.toStdString();
@@ -322,7 +323,7 @@ TEST_F(SaleDocumentTest, FiguresWordsRowsAndTheListAgree) {
       SetSaleDocument(store::allSales()[0].id, id);
       listed += store::allSales()[0].totalGrosz;
     }
-    const QString html = QString::fromUtf8(ReadBytes(renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 4, 1)), false)));
+    const QString html = QString::fromUtf8(ReadBytes(renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 4, 1)))));
     QStringList values;
     for (const QString& row : html.split("</tr>", Qt::SkipEmptyParts))
       if (row.contains("<td>")) values << row.section("<td>", -1).remove("</td>");
@@ -353,6 +354,7 @@ TEST_F(SaleDocumentTest, PaymentTermsOnTheBill) {
   WriteBytes(templates_.filePath("f_template.dat"), "<p>{BUYER_DATA}</p>");
   setTemplateFolders(QStringList{templates_.path()});
   pdfConverterProgram = copyingConverter(templates_.path());
+  qint64 lastBill = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
     store::recordSale({enc::dateToSeconds(QDate(2025, 4, 1)), 100, 1000, 0, 0, "Kawa", "Sztuka"});
@@ -363,18 +365,25 @@ TEST_F(SaleDocumentTest, PaymentTermsOnTheBill) {
                                                                   {store::allSales()[0].id}, *terms);
     ASSERT_TRUE(issued.documentId.has_value());
     const qint64 id = *issued.documentId;
-    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 4, 1)), false))),
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 4, 1))))),
               QString::fromUtf8(c.printed) + "\r\n");
-    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(id, enc::dateToSeconds(QDate(2025, 4, 1)), true))),
-              "<p>Jan Kowalski<br />ul. Długa 5, Łódź<br /></p>\r\n");
+    lastBill = id;
+    // The same terms on an invoice print through the invoice's template.
+    store::recordSale({enc::dateToSeconds(QDate(2025, 4, 1)), 100, 1000, 0, 0, "Kawa", "Sztuka"});
+    const store::AssignOutcome invoice = store::assignSaleDocument(
+        kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)), {store::allSales()[0].id}, *terms, store::DocumentKind::Invoice);
+    ASSERT_TRUE(invoice.documentId.has_value());
+    EXPECT_EQ(
+        QString::fromUtf8(ReadBytes(renderSaleDocument(*invoice.documentId, enc::dateToSeconds(QDate(2025, 4, 1))))),
+        "<p>Jan Kowalski<br />ul. Długa 5, Łódź<br /></p>\r\n");
   }
   // The account a document was issued with stays on it.
   WriteSetting(QStringLiteral("27114020040000300201355387"), QStringLiteral("Bank_Account"));
-  const QString last = QString::fromUtf8(ReadBytes(renderSaleDocument(
-      store::allSales()[0].docId, enc::dateToSeconds(QDate(2025, 4, 1)), false)));
+  const QString last =
+      QString::fromUtf8(ReadBytes(renderSaleDocument(lastBill, enc::dateToSeconds(QDate(2025, 4, 1)))));
   EXPECT_TRUE(last.contains("61 1090 1014 0000 0712 1981 2874")) << last.toStdString();
   // A document issued without terms prints none.
-  EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31)), false))),
+  EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(documentId_, enc::dateToSeconds(QDate(2025, 3, 31))))),
             "||\r\n");
 }
 
@@ -388,7 +397,7 @@ TEST_F(SaleDocumentTest, RealConversionPrintsTheTransferTerms) {
   const store::AssignOutcome issued =
       store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)), {store::allSales()[0].id}, *terms);
   ASSERT_TRUE(issued.documentId.has_value());
-  const QString pdf = renderSaleDocument(*issued.documentId, enc::dateToSeconds(QDate(2025, 4, 1)), false);
+  const QString pdf = renderSaleDocument(*issued.documentId, enc::dateToSeconds(QDate(2025, 4, 1)));
   QProcess pdftotext;
   pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   ASSERT_TRUE(pdftotext.waitForFinished(60000));
@@ -421,28 +430,28 @@ TEST_F(SaleDocumentTest, EachDocumentPrintsTheNoteItWasIssuedWith) {
        "<div class=\"note\">Sprzedawca zwolniony z VAT na podstawie art. 113 ust. 1 ustawy o VAT.</div>"},
       {"Uwaga <b> & {TOTAL_D}\r\ndruga linia", "<div class=\"note\">Uwaga &lt;b&gt; &amp; {TOTAL_D}<br />druga linia</div>"},
   };
-  std::vector<qint64> issued;
+  std::vector<qint64> issued, invoices;
   for (const auto& c : cases) {
     WriteSetting(QString::fromUtf8(c.note), QStringLiteral("Document_Note"));
-    store::recordSale({saleDay, 100, 1000, 0, 0, "Kawa", "Sztuka"});
-    const store::AssignOutcome outcome =
-        store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)), {store::allSales()[0].id});
-    ASSERT_TRUE(outcome.documentId.has_value());
-    issued.push_back(*outcome.documentId);
+    for (const store::DocumentKind kind : {store::DocumentKind::Bill, store::DocumentKind::Invoice}) {
+      store::recordSale({saleDay, 100, 1000, 0, 0, "Kawa", "Sztuka"});
+      const store::AssignOutcome outcome = store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)),
+                                                                     {store::allSales()[0].id}, std::nullopt, kind);
+      ASSERT_TRUE(outcome.documentId.has_value());
+      (kind == store::DocumentKind::Bill ? issued : invoices).push_back(*outcome.documentId);
+    }
   }
   WriteSetting(QStringLiteral("Uwaga wpisana później"), QStringLiteral("Document_Note"));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].note);
     const QString printed = QString::fromUtf8(cases[i].printed);
-    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(issued[i], saleDay, false))),
-              "1,00|" + printed + "|\r\n");
-    const QString duplicate =
-        QString::fromUtf8(ReadBytes(renderSaleDocument(issued[i], saleDay, false, QDate(2026, 12, 14))));
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(issued[i], saleDay))), "1,00|" + printed + "|\r\n");
+    const QString duplicate = QString::fromUtf8(ReadBytes(renderSaleDocument(issued[i], saleDay, QDate(2026, 12, 14))));
     EXPECT_TRUE(duplicate.startsWith("1,00|" + printed + "|<div class=\"duplicate\">")) << duplicate.toStdString();
-    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(issued[i], saleDay, true))), "<p>1,00</p>\r\n");
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(invoices[i], saleDay))), "<p>1,00</p>\r\n");
   }
   // A document made outside the program, without the issuer stored, shows today's details.
-  EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(documentId_, saleDay, false))),
+  EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(documentId_, saleDay))),
             "12,55|<div class=\"note\">Uwaga wpisana później</div>|\r\n");
 }
 
@@ -453,19 +462,20 @@ TEST_F(SaleDocumentTest, RealConversionPrintsTheNoteUnderTheTotalAndALargeDuplic
   WriteSetting(QStringLiteral("Sprzedaż w ramach działalności nierejestrowanej (art. 5 ust. 1 ustawy Prawo "
                               "przedsiębiorców)."),
                QStringLiteral("Document_Note"));
-  store::recordSale({enc::dateToSeconds(QDate(2025, 4, 1)), 12345, 1000, 0, 0, "Kawa", "Sztuka"});
   const Result<store::PaymentTerms> terms =
       paymentTerms(QStringLiteral("przelew"), false, QDate(2025, 4, 16), QDate(2025, 4, 2), std::nullopt);
   ASSERT_TRUE(terms.ok());
-  const store::AssignOutcome issued =
-      store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)), {store::allSales()[0].id}, *terms);
-  ASSERT_TRUE(issued.documentId.has_value());
   const double margin = 15.0 / 25.4 * 72.0;
   for (const bool invoice : {false, true}) {
     const QString title = invoice ? QStringLiteral("Faktura") : QStringLiteral("Rachunek");
     SCOPED_TRACE(title.toStdString());
+    store::recordSale({enc::dateToSeconds(QDate(2025, 4, 1)), 12345, 1000, 0, 0, "Kawa", "Sztuka"});
+    const store::AssignOutcome issued =
+        store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)), {store::allSales()[0].id}, *terms,
+                                  invoice ? store::DocumentKind::Invoice : store::DocumentKind::Bill);
+    ASSERT_TRUE(issued.documentId.has_value());
     const QString pdf =
-        renderSaleDocument(*issued.documentId, enc::dateToSeconds(QDate(2025, 4, 1)), invoice, QDate(2026, 12, 14));
+        renderSaleDocument(*issued.documentId, enc::dateToSeconds(QDate(2025, 4, 1)), QDate(2026, 12, 14));
     QProcess boxes;
     boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(boxes.waitForFinished(60000));
@@ -535,4 +545,81 @@ TEST_F(DocumentNoteUpgradeTest, AFileOfVersionThreeGetsTheNoteWithEarlierDocumen
   ASSERT_TRUE(next.documentId.has_value());
   EXPECT_EQ(store::documentIssuer(*next.documentId)->note, QStringLiteral("Sprzedawca zwolniony z VAT."));
   EXPECT_EQ(store::documentIssuer(1)->note, QString());
+}
+
+// The invoice prints the seller's NIP it was issued with and the NIP of its sales, as the program
+// shows NIPs; where there is none, nothing.
+TEST_F(SaleDocumentTest, TheInvoicePrintsTheSellersNipAsIssuedAndTheBuyersFromItsSales) {
+  WriteBytes(templates_.filePath("f_template.dat"), "{SELLER_NIP}|{BUYER_NIP}");
+  setTemplateFolders(QStringList{templates_.path()});
+  pdfConverterProgram = copyingConverter(templates_.path());
+  const struct {
+    const char* sellerNip;
+    qint64 buyerNip;
+    const char* printed;
+  } cases[] = {
+      {"5260250274", 7740001454, "5260250274|7740001454"},
+      {"", 7740001454, "|7740001454"},
+      {"5260250274", 0, "5260250274|"},
+  };
+  std::vector<qint64> issued;
+  for (const auto& c : cases) {
+    WriteSetting(QString::fromUtf8(c.sellerNip), QStringLiteral("Seller_NIP"));
+    const qint64 sale =
+        store::recordSale({enc::dateToSeconds(QDate(2025, 4, 1)), 100, 1000, 0, c.buyerNip, "Kawa", "kg"});
+    const store::AssignOutcome outcome = store::assignSaleDocument(kBuyer, enc::dateToSeconds(QDate(2025, 4, 2)),
+                                                                   {sale}, std::nullopt, store::DocumentKind::Invoice);
+    ASSERT_TRUE(outcome.documentId.has_value());
+    issued.push_back(*outcome.documentId);
+  }
+  // A later NIP in the settings changes no invoice issued before.
+  WriteSetting(QStringLiteral("9512345675"), QStringLiteral("Seller_NIP"));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].printed);
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(renderSaleDocument(issued[i], enc::dateToSeconds(QDate(2025, 4, 1))))),
+              QString::fromUtf8(cases[i].printed) + "\r\n");
+  }
+}
+
+// The step to version 6 on a file of version 5: documents issued before stay bills, issued without
+// a seller's NIP; the NIP's row is there (empty) to be written, and the next document keeps its kind
+// and the NIP in force.
+class InvoiceKindUpgradeTest : public DataFolderTest {};
+
+TEST_F(InvoiceKindUpgradeTest, AFileOfVersionFiveKeepsItsDocumentsAsBillsAndGetsTheSellersNip) {
+  CreateFreshDatabase(false);
+  std::vector<store::UpgradeStep> toVersion5;
+  for (const store::UpgradeStep& step : store::upgradeSteps())
+    if (step.version <= 5) toVersion5.push_back(step);
+  ASSERT_EQ(store::upgradeDatabase(toVersion5), 5);
+  {
+    WriteTransaction transaction;
+    DbQuery->setSql(QStringLiteral("INSERT INTO sale_document (Buyer, Date) VALUES ('Jan', 0)"));
+    DbQuery->exec();
+    DbQuery->setSql(QStringLiteral(
+        "INSERT INTO sale_document_issuer (Doc_ID, Seller, City, Note) VALUES (1, 'Firma Nowak', 'Łódź', '')"));
+    DbQuery->exec();
+    transaction.commit();
+  }
+  WriteSetting(QStringLiteral("5260250274"), QStringLiteral("Seller_NIP"));
+  EXPECT_EQ(ReadSetting(QStringLiteral("Seller_NIP")), QString()) << "no row to write before the step";
+
+  EXPECT_EQ(store::upgradeDatabase(), store::currentSchemaVersion());
+  EXPECT_GE(store::currentSchemaVersion(), 6);
+  EXPECT_EQ(store::checkDatabaseFile().state, store::FileState::Ready);
+  ASSERT_TRUE(store::saleDocument(1).has_value());
+  EXPECT_EQ(store::saleDocument(1)->kind, store::DocumentKind::Bill);
+  EXPECT_EQ(store::allDocuments().at(0).kind, store::DocumentKind::Bill);
+  EXPECT_EQ(store::documentIssuer(1)->sellerNip, 0);
+
+  WriteSetting(QStringLiteral("5260250274"), QStringLiteral("Seller_NIP"));
+  EXPECT_EQ(ReadSetting(QStringLiteral("Seller_NIP")), QStringLiteral("5260250274"));
+  const qint64 sale = store::recordSale({0, 100, 1000, 0, 0, "Kawa", "Sztuka"});
+  const store::AssignOutcome next =
+      store::assignSaleDocument(QStringLiteral("Jan"), 0, {sale}, std::nullopt, store::DocumentKind::Invoice);
+  ASSERT_TRUE(next.documentId.has_value());
+  EXPECT_EQ(store::saleDocument(*next.documentId)->kind, store::DocumentKind::Invoice);
+  EXPECT_EQ(store::documentIssuer(*next.documentId)->sellerNip, 5260250274);
+  EXPECT_EQ(store::documentIssuer(1)->sellerNip, 0);
+  EXPECT_EQ(store::allDocuments().at(0).kind, store::DocumentKind::Invoice);
 }

@@ -15,6 +15,22 @@ QString originalNumber(const store::CorrectionDocument& d) {
   return QStringLiteral("%1/%2").arg(d.docId).arg(enc::secondsToDate(d.docDate).year());
 }
 
+bool correctsInvoice(const store::CorrectionDocument& d) {
+  return d.kind == store::DocumentKind::Invoice;
+}
+
+// "Rachunek korygujący" or "Faktura korygująca", as the corrected document was issued.
+QString kindTitle(const store::CorrectionDocument& d) {
+  return correctsInvoice(d) ? QStringLiteral("Faktura korygująca") : QStringLiteral("Rachunek korygujący");
+}
+
+// "do rachunku 2/2026 z dnia 2026-12-02" or "do faktury …".
+QString originalText(const store::CorrectionDocument& d) {
+  return QStringLiteral("do %1 %2 z dnia %3")
+      .arg(correctsInvoice(d) ? QStringLiteral("faktury") : QStringLiteral("rachunku"), originalNumber(d),
+           enc::secondsToDateText(d.docDate));
+}
+
 QString line(const QString& lp, const store::CorrectionDocument& d, qint64 quantity, qint64 value) {
   return QStringLiteral("<tr><td>") + lp + kCell + htmlText(d.product) + kCell + htmlText(d.unit) + kCell +
          money::fixedText(quantity, money::kThousandthsDecimals) + kCell +
@@ -32,8 +48,8 @@ QString correctionDocumentNumber(const store::CorrectionDocument& document) {
 }
 
 QString correctionDocumentTitle(const store::CorrectionDocument& document) {
-  return QStringLiteral("Rachunek korygujący nr %1 do rachunku %2 z dnia %3")
-      .arg(correctionDocumentNumber(document), originalNumber(document), enc::secondsToDateText(document.docDate));
+  return QStringLiteral("%1 nr %2 %3")
+      .arg(kindTitle(document), correctionDocumentNumber(document), originalText(document));
 }
 
 QString correctionRows(const store::CorrectionDocument& d) {
@@ -49,10 +65,9 @@ TemplateText correctionDocumentHtml(const store::CorrectionDocument& d) {
   TemplateText tpl = readTemplate(QStringLiteral("k_template.dat"));
   const std::optional<store::DocumentIssuer> issuer = store::documentIssuer(static_cast<int>(d.docId));
   const TemplateValues values = {
-      {QStringLiteral("{TITLE}"), QStringLiteral("Rachunek korygujący")},
+      {QStringLiteral("{TITLE}"), kindTitle(d)},
       {QStringLiteral("{DOCUMENT_ID}"), correctionDocumentNumber(d)},
-      {QStringLiteral("{ORIGINAL}"),
-       QStringLiteral("do rachunku %1 z dnia %2").arg(originalNumber(d), enc::secondsToDateText(d.docDate))},
+      {QStringLiteral("{ORIGINAL}"), originalText(d)},
       {QStringLiteral("{CITY}"), htmlText(d.city)},
       {QStringLiteral("{DOC_DATE}"), enc::secondsToDateText(d.date)},
       {QStringLiteral("{TRANSACTION_DATE}"), enc::secondsToDateText(d.saleDate)},
@@ -73,6 +88,7 @@ QString renderCorrectionDocument(qint64 id) {
   const std::optional<store::CorrectionDocument> document = store::correctionDocument(id);
   if (!document) throw AppError(QStringLiteral("Dokument korygujący nr %1 nie istnieje").arg(id));
   const TemplateText html = correctionDocumentHtml(*document);
-  const QString base = DocumentsDir() + QStringLiteral("rk_%1_%2").arg(document->number).arg(document->year);
+  const QString base = DocumentsDir() + (correctsInvoice(*document) ? QStringLiteral("fk_") : QStringLiteral("rk_")) +
+                       QStringLiteral("%1_%2").arg(document->number).arg(document->year);
   return renderHtmlToPdf(base, html.lines, html.bom);
 }

@@ -14,6 +14,14 @@ QString documentText(const store::StoredSale& sale) {
   return QStringLiteral("%1/%2").arg(*sale.docId).arg(enc::secondsToDate(sale.docDate.value_or(0)).year());
 }
 
+// "rachunku" or "faktury"; "na rachunku" or "na fakturze".
+QString ofDocument(const store::StoredSale& sale) {
+  return sale.docInvoice ? QStringLiteral("faktury") : QStringLiteral("rachunku");
+}
+QString onDocument(const store::StoredSale& sale) {
+  return sale.docInvoice ? QStringLiteral("na fakturze") : QStringLiteral("na rachunku");
+}
+
 QString missing(qint64 id) {
   return QStringLiteral("Sprzedaż nr %1 nie istnieje.").arg(id);
 }
@@ -37,8 +45,9 @@ Result<store::StoredSale> saleToChange(qint64 id) {
   const std::optional<store::StoredSale> sale = store::storedSale(id);
   if (!sale) return Result<store::StoredSale>::refused({missing(id)});
   if (sale->docId)
-    return Result<store::StoredSale>::refused(
-        {QStringLiteral("Sprzedaż nr %1 jest na rachunku %2. Popraw ją korektą.").arg(id).arg(documentText(*sale))});
+    return Result<store::StoredSale>::refused({QStringLiteral("Sprzedaż nr %1 jest %2 %3. Popraw ją korektą.")
+                                                   .arg(id)
+                                                   .arg(onDocument(*sale), documentText(*sale))});
   return *sale;
 }
 
@@ -101,7 +110,8 @@ Result<qint64> correctSale(qint64 id, const std::optional<QDate>& date, const st
   store::NewSale correction = start->sale.values;
   correction.date = *day;
   correction.quantity = -*taken;
-  correction.product = QStringLiteral("Korekta do rachunku %1: %2").arg(start->document, start->sale.values.product);
+  correction.product =
+      QStringLiteral("Korekta do %1 %2: %3").arg(ofDocument(start->sale), start->document, start->sale.values.product);
   const store::NewSale& original = start->sale.values;
   // The line as it stands before this correction: the sale with its earlier corrections, each
   // counted with the whole grosz the register counts.

@@ -15,7 +15,7 @@
 QString deleteSaleQuestion(const store::StoredSale& sale);
 
 // The sale of that id, when it may be changed or deleted: refused when it is gone, or on a document
-// ("Sprzedaż nr … jest na rachunku …/…. Popraw ją korektą.").
+// ("Sprzedaż nr … jest na rachunku …/…. Popraw ją korektą.", "… na fakturze …" for an invoice).
 Result<store::StoredSale> saleToChange(qint64 id);
 // Stores the new values under the same id, or refuses as saleToChange does.
 Result<Done> editSale(qint64 id, const store::NewSale& values);

@@ -93,8 +93,8 @@ Result<DocumentToAssign> checkSaleDocument(const std::vector<TickedSale>& ticked
 }
 
 Result<int> assignSaleDocument(const DocumentToAssign& document, const QDate& documentDate) {
-  const store::AssignOutcome outcome =
-      store::assignSaleDocument(document.buyer, enc::dateToSeconds(documentDate), document.saleIds, document.terms);
+  const store::AssignOutcome outcome = store::assignSaleDocument(document.buyer, enc::dateToSeconds(documentDate),
+                                                                 document.saleIds, document.terms, document.kind);
   switch (outcome.refusal) {
     case store::AssignOutcome::Refusal::SaleTaken: return Result<int>::refused({kMsgAlreadyAssigned});
     case store::AssignOutcome::Refusal::Correction: return Result<int>::refused({kMsgCorrectionOnDocument});

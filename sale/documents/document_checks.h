@@ -23,6 +23,7 @@ struct DocumentToAssign {
   QString buyer;                                            // the memo lines, each followed by CR LF
   std::vector<qint64> saleIds;                              // the ticked sales, in list order
   std::optional<store::PaymentTerms> terms = std::nullopt;  // stored with the document when given
+  store::DocumentKind kind = store::DocumentKind::Bill;
 };
 
 inline const QString kMsgSaleAfterDocument =
@@ -44,7 +45,7 @@ inline const QString kAssignQuestion = QStringLiteral("Sprawdź poprawność dan
 Result<DocumentToAssign> checkSaleDocument(const std::vector<TickedSale>& ticked,
                                            const std::optional<QDate>& documentDate, const QStringList& memoLines);
 
-// Stores the document (buyer, date) and links every checked sale to it, all or nothing; returns
+// Stores the document (buyer, date, kind) and links every checked sale to it, all or nothing; returns
 // the new id. Refused, nothing stored, when a sale got a document since the list was read
 // (kMsgAlreadyAssigned) or is a correction (kMsgCorrectionOnDocument).
 Result<int> assignSaleDocument(const DocumentToAssign& document, const QDate& documentDate);

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QCursor>
+#include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -11,6 +13,8 @@
 #include "base/checks.h"
 #include "base/desktop.h"
 #include "base/dialogs.h"
+#include "base/encodings.h"
+#include "base/errors.h"
 #include "base/guard.h"
 #include "base/memo_text.h"
 #include "controls/VYR.CheckBox.h"
@@ -19,8 +23,10 @@
 #include "controls/date_picker.h"
 #include "sale/documents/document_checks.h"
 #include "sale/documents/document_terms.h"
+#include "sale/documents/fa3_invoice.h"
 #include "sale/documents/sale_document.h"
 #include "sale/page_layout.h"
+#include "store/settings_store.h"
 
 using namespace pagelayout;
 
@@ -53,7 +59,6 @@ DocumentPage::DocumentPage(SalesListAccess& list, QWidget* parent) : SalePage(li
   ui.CheckBox1->SetFontColor(Qt::white);
   ui.CheckBox1->setFixedControlHeight(dp(36));
   ui.CheckBox1->SetChecked(false);
-  ui.CheckBox1->setEnabled(false);
   ui.CheckBox1->setGeometry(dp(538), dp(134), dp(200), dp(36));
 
   // Beside "Wyświetl": the same document again, marked as a duplicate.
@@ -61,6 +66,11 @@ DocumentPage::DocumentPage(SalesListAccess& list, QWidget* parent) : SalePage(li
   duplicateButton_->setObjectName(QStringLiteral("Button_Duplicate"));
   duplicateButton_->setGeometry(ui.Button5->geometry().right() + dp(12), ui.Button5->y(), dp(160),
                                 ui.Button5->height());
+  // Next to them: the selected sale's invoice as an e-invoice file.
+  ksefXmlButton_ = new QPushButton(QStringLiteral("Zapisz XML"), this);
+  ksefXmlButton_->setObjectName(QStringLiteral("Button_KsefXml"));
+  ksefXmlButton_->setGeometry(duplicateButton_->geometry().right() + dp(12), ui.Button5->y(), dp(140),
+                              ui.Button5->height());
   issued_ = new ConfirmationLabel(QStringLiteral("Lbl_DocumentIssued"), this);
   issued_->setGeometry(dp(760), dp(134), dp(380), dp(36));
   buildBuyerControls();
@@ -68,6 +78,7 @@ DocumentPage::DocumentPage(SalesListAccess& list, QWidget* parent) : SalePage(li
   connectStoringButton(ui.Button4, this, [this] { Button4Click(); });
   connectStoringButton(ui.Button5, this, [this] { Button5Click(); });
   connectStoringButton(duplicateButton_, this, [this] { showDuplicate(); });
+  connectStoringButton(ksefXmlButton_, this, [this] { saveKsefXml(); });
 }
 
 void DocumentPage::buildBuyerControls() {
@@ -177,14 +188,21 @@ void DocumentPage::Button4Click() {
   }
   DocumentToAssign document = *checked;
   document.terms = *terms;
+  document.kind = invoiceChosen() ? store::DocumentKind::Invoice : store::DocumentKind::Bill;
+  // The invoice keeps the seller's NIP in force now; without it, it can never be an e-invoice.
+  if (document.kind == store::DocumentKind::Invoice && ReadSetting(QStringLiteral("Seller_NIP")).trimmed().isEmpty() &&
+      !dialogs::ask(kAssignCaption, QStringLiteral("Dane sprzedawcy nie mają NIP, a faktury bez niego nie da się "
+                                                   "zapisać jako e-faktury (XML). Wystawić ją mimo to?")))
+    return;
   // Refused when another copy of the program gave a sale a document meanwhile: the list then
   // shows what is stored now.
   const Result<int> issued = assignSaleDocument(document, *documentDate);
   if (dialogs::showRefusals(issued.messages())) {
-    issued_->confirm(QStringLiteral("Wystawiono %1 %2/%3.")
-                         .arg(invoiceChosen() ? QStringLiteral("fakturę") : QStringLiteral("rachunek"))
-                         .arg(*issued)
-                         .arg(documentDate->year()));
+    issued_->confirm(
+        QStringLiteral("Wystawiono %1 %2/%3.")
+            .arg(document.kind == store::DocumentKind::Invoice ? QStringLiteral("fakturę") : QStringLiteral("rachunek"))
+            .arg(*issued)
+            .arg(documentDate->year()));
     issuedSinceOpened_ = true;
   }
   emit salesChanged();
@@ -209,9 +227,24 @@ void DocumentPage::showSelectedDocument(const std::optional<QDate>& duplicateOf)
   QString pdf;
   {
     BusyCursor busy;
-    pdf = renderSaleDocument(sale->docId, sale->date, invoiceChosen(), duplicateOf);
+    pdf = renderSaleDocument(sale->docId, sale->date, duplicateOf);
   }
   desktop::openFile(pdf);
+}
+
+void DocumentPage::saveKsefXml() {
+  const std::optional<store::SaleRecord> sale = list_.selectedSale();
+  if (!sale || !sale->hasDoc) {
+    dialogs::showMessage(kMsgSelectDocumentSale);
+    return;
+  }
+  if (!enc::fitsInt32(sale->docId))
+    throw AppError(QStringLiteral("Dokument sprzedaży nr %1 nie istnieje").arg(sale->docId));
+  const int id = static_cast<int>(sale->docId);
+  const Result<QByteArray> xml = fa3Xml(id, QDateTime::currentDateTimeUtc());
+  if (!dialogs::showRefusals(xml.messages())) return;
+  const QString path = writeFa3Xml(id, *xml);
+  dialogs::showMessage(QStringLiteral("Zapisano e-fakturę (XML) w pliku:\n%1").arg(QDir::toNativeSeparators(path)));
 }
 
 // ---- saved buyers and payment terms

@@ -30,6 +30,8 @@ class DocumentPage : public SalePage {
   void Button5Click();
   // "Duplikat": the same, marked as a duplicate issued today.
   void showDuplicate();
+  // "Zapisz XML": the selected sale's invoice as an FA(3) e-invoice file, and where it went.
+  void saveKsefXml();
 
   void chooseBuyer(int index);
   void saveBuyer();
@@ -42,7 +44,7 @@ class DocumentPage : public SalePage {
   void resetDates();
   // The page is opened from the toolbar: after a document was issued, a new one starts today.
   void opened();
-  // Whether documents are shown as invoices ("Faktura").
+  // Whether the next document is issued as an invoice ("Faktura") rather than a bill.
   bool invoiceChosen() const;
 
   struct Ui {
@@ -63,6 +65,7 @@ class DocumentPage : public SalePage {
   void buildBuyerControls();
 
   QPushButton* duplicateButton_ = nullptr;
+  QPushButton* ksefXmlButton_ = nullptr;
   ConfirmationLabel* issued_ = nullptr;  // says which document "Przypisz do transakcji" issued
   bool issuedSinceOpened_ = false;
   TComboBox* buyerChoice_ = nullptr;  // "— nowy nabywca —", then the saved buyers by name

@@ -13,19 +13,24 @@ Result<BuyerText> buyerFromLines(const QStringList& lines) {
   BuyerText buyer;
   buyer.name = lines.first().trimmed();
   buyer.details = memo::crLfText(lines);
-  // "NIP: 526-025-02-74", "NIP 5260250274" or a line of the number alone.
-  static const QRegularExpression nipLine(QStringLiteral("^\\s*(?:NIP\\s*:?\\s*)?([0-9][0-9\\- ]*[0-9])\\s*$"),
-                                          QRegularExpression::CaseInsensitiveOption);
   for (qsizetype i = 1; i < lines.size(); ++i) {
-    const QRegularExpressionMatch m = nipLine.match(lines[i]);
-    if (!m.hasMatch()) continue;
-    const QString digits = checks::nipDigits(m.captured(1));
-    if (digits.size() != 10) continue;
+    const QString digits = nipOfLine(lines[i]);
+    if (digits.isEmpty()) continue;
     buyer.nip = digits.toLongLong();
     buyer.nipCheckDigitFails = !checks::nipCheckDigitFits(digits);
     break;
   }
   return buyer;
+}
+
+QString nipOfLine(const QString& line) {
+  // "NIP: 526-025-02-74", "NIP 5260250274" or a line of the number alone.
+  static const QRegularExpression nipLine(QStringLiteral("^\\s*(?:NIP\\s*:?\\s*)?([0-9][0-9\\- ]*[0-9])\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = nipLine.match(line);
+  if (!m.hasMatch()) return {};
+  const QString digits = checks::nipDigits(m.captured(1));
+  return digits.size() == 10 ? digits : QString();
 }
 
 bool paidAtOnce(const QString& method) {

@@ -19,6 +19,9 @@ struct BuyerText {
   bool nipCheckDigitFails = false;  // a ten-digit NIP whose check digit does not fit
 };
 Result<BuyerText> buyerFromLines(const QStringList& lines);
+// The ten digits of a line that gives a NIP ("NIP: 526-025-02-74", "NIP 5260250274" or the number
+// alone); empty for any other line.
+QString nipOfLine(const QString& line);
 
 inline const QString kPaymentCash = QStringLiteral("gotówka");
 inline const QString kPaymentTransfer = QStringLiteral("przelew");

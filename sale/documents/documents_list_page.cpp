@@ -41,7 +41,7 @@ DocumentsListPage::DocumentsListPage(SalesListAccess& list, QWidget* parent) : S
   documentsList_ = addListPage(this, "ListDocuments", documentsModel_,
                                {QStringLiteral("Numer"), QStringLiteral("Data"), QStringLiteral("Nabywca"),
                                 QStringLiteral("Sprzedaży"), QStringLiteral("Razem")});
-  const int widths[] = {150, 120, 420, 130};
+  const int widths[] = {200, 120, 400, 130};
   for (int c = 0; c < 4; ++c) documentsList_->setColumnWidth(c, dp(widths[c]));
   connect(documentsList_, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { runGuarded([&] { openListedDocument(index); }); });
@@ -59,7 +59,7 @@ void DocumentsListPage::showDocuments() {
   for (const store::DocumentSummary& d : documents) {
     money::GroszSum total = d.totalGrosz;
     if (const auto it = corrected.find(d.id); it != corrected.end()) total += it->second;
-    QList<QStandardItem*> row = {listItem(QStringLiteral("%1/%2").arg(d.id).arg(enc::secondsToDate(d.date).year())),
+    QList<QStandardItem*> row = {listItem(documentTitle(d.kind, d.id, d.date)),
                                  listItem(enc::secondsToDateText(d.date)), listItem(firstLine(d.buyer)),
                                  listItem(QString::number(d.sales)), listItem(zloty(total))};
     row[0]->setData(Original, kKindRole);
@@ -90,5 +90,5 @@ void DocumentsListPage::openListedDocument(const QModelIndex& shown) {
     desktop::openFile(renderCorrectionDocument(id));
     return;
   }
-  desktop::openFile(renderSaleDocument(id, first.data(kSaleDateRole).toLongLong(), invoice_ && invoice_()));
+  desktop::openFile(renderSaleDocument(id, first.data(kSaleDateRole).toLongLong()));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QModelIndex>
-#include <functional>
 #include <vector>
 
 #include "sale/sale_page.h"
@@ -10,8 +9,9 @@
 class QStandardItemModel;
 class QTreeView;
 
-// "Dokumenty": every issued document with its total after corrections, and under it the correcting
-// documents its corrections made; a double click makes the PDF of either and opens it.
+// "Dokumenty": every issued document ("Faktura nr 1/2026", "Rachunek nr 2/2026") with its total after
+// corrections, and under it the correcting documents its corrections made; a double click makes the
+// PDF of either, as it was issued, and opens it.
 class DocumentsListPage : public SalePage {
   Q_OBJECT
  public:
@@ -21,11 +21,8 @@ class DocumentsListPage : public SalePage {
   void showDocuments();
   // The PDF of the document a row of the list (as shown) stands for.
   void openListedDocument(const QModelIndex& shown);
-  // Whether a document is shown as an invoice; the document page decides.
-  void setInvoiceChoice(std::function<bool()> invoice) { invoice_ = std::move(invoice); }
 
  private:
   QTreeView* documentsList_ = nullptr;
   QStandardItemModel* documentsModel_ = nullptr;
-  std::function<bool()> invoice_;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/app_paths.h"
+#include "base/checks.h"
 #include "base/encodings.h"
 #include "base/errors.h"
 #include "base/memo_text.h"
@@ -38,9 +39,29 @@ DetailRows BuildDetailRows(int id) {
   return result;
 }
 
-QString documentBaseName(bool invoice, int id, int year) {
-  return DocumentsDir() + (invoice ? QStringLiteral("f_") : QStringLiteral("r_")) + QString::number(id) +
-         QLatin1Char('_') + QString::number(year);
+QString documentNumber(int id, qint64 date) {
+  return QString::number(id) + QLatin1Char('/') + QString::number(enc::secondsToDate(date).year());
+}
+
+QString documentTitle(store::DocumentKind kind, int id, qint64 date) {
+  return (kind == store::DocumentKind::Invoice ? QStringLiteral("Faktura nr ") : QStringLiteral("Rachunek nr ")) +
+         documentNumber(id, date);
+}
+
+namespace {
+QString kindPrefix(store::DocumentKind kind) {
+  return kind == store::DocumentKind::Invoice ? QStringLiteral("f_") : QStringLiteral("r_");
+}
+}  // namespace
+
+QString documentBaseName(store::DocumentKind kind, int id, int year) {
+  return DocumentsDir() + kindPrefix(kind) + QString::number(id) + QLatin1Char('_') + QString::number(year);
+}
+
+qint64 documentBuyerNip(const std::vector<store::DocumentLine>& lines) {
+  for (const store::DocumentLine& line : lines)
+    if (line.nip != 0) return line.nip;
+  return 0;
 }
 
 QString duplicateMark(const QDate& issued) {
@@ -71,8 +92,7 @@ QStringList withDuplicateMark(QStringList lines) {
   return lines;
 }
 
-QString renderSaleDocument(qint64 documentId, qint64 saleDate, bool invoice, std::optional<QDate> duplicateOf) {
-  const QString templateName = (invoice ? QStringLiteral("f_") : QStringLiteral("r_")) + QStringLiteral("template.dat");
+QString renderSaleDocument(qint64 documentId, qint64 saleDate, std::optional<QDate> duplicateOf) {
   // Ids come from the database; one beyond what its 32-bit parameters carry names no document.
   if (!enc::fitsInt32(documentId))
     throw AppError(QStringLiteral("Dokument sprzedaży nr %1 nie istnieje").arg(documentId));
@@ -88,18 +108,22 @@ QString renderSaleDocument(qint64 documentId, qint64 saleDate, bool invoice, std
   const QString city = issuer ? issuer->city : ReadSetting(QStringLiteral("Doc_City"));
   const QString seller = issuer ? issuer->seller : ReadSetting(QStringLiteral("Seller"));
   const QString note = issuer ? issuer->note : ReadSetting(QStringLiteral("Document_Note"));
+  const qint64 sellerNip = issuer ? issuer->sellerNip : ReadSetting(QStringLiteral("Seller_NIP")).toLongLong();
   const DetailRows details = BuildDetailRows(id);
+  const QString templateName = kindPrefix(document->kind) + QStringLiteral("template.dat");
   const std::optional<store::PaymentTerms> terms = store::documentTerms(id);
   TemplateText tpl = readTemplate(templateName);
   if (duplicateOf) tpl.lines = withDuplicateMark(tpl.lines);
 
   const TemplateValues values = {
-      {QStringLiteral("{DOCUMENT_ID}"), QString::number(id) + QLatin1Char('/') + QString::number(documentDate.year())},
+      {QStringLiteral("{DOCUMENT_ID}"), documentNumber(id, document->date)},
       {QStringLiteral("{CITY}"), htmlText(city)},
       {QStringLiteral("{DOC_DATE}"), enc::secondsToDateText(document->date)},
       {QStringLiteral("{TRANSACTION_DATE}"), enc::secondsToDateText(saleDate)},
       {QStringLiteral("{SELLER_DATA}"), htmlText(seller)},
       {QStringLiteral("{BUYER_DATA}"), htmlText(document->buyer)},
+      {QStringLiteral("{SELLER_NIP}"), checks::nipText(sellerNip)},
+      {QStringLiteral("{BUYER_NIP}"), checks::nipText(documentBuyerNip(store::documentLines(id)))},
       {QStringLiteral("{TRANSACTION_DETAILS_ROW}"), details.rows},
       {QStringLiteral("{TOTAL_D}"), money::fixedText(details.totalGrosz, money::kGroszDecimals)},
       {QStringLiteral("{TOTAL_S}"), amountInWords(details.totalGrosz)},
@@ -109,7 +133,7 @@ QString renderSaleDocument(qint64 documentId, qint64 saleDate, bool invoice, std
       {QStringLiteral("{BANK_ACCOUNT}"), bankAccountText(terms)},
       {QStringLiteral("{DOCUMENT_NOTE}"), documentNoteHtml(note)},
   };
-  const QString base =
-      documentBaseName(invoice, id, documentDate.year()) + (duplicateOf ? QStringLiteral("_duplikat") : QString());
+  const QString base = documentBaseName(document->kind, id, documentDate.year()) +
+                       (duplicateOf ? QStringLiteral("_duplikat") : QString());
   return renderHtmlToPdf(base, fillTemplate(tpl.lines, values), tpl.bom);
 }

@@ -26,17 +26,25 @@ std::optional<store::SaleDocumentHeader> ReadSaleDocument(int id);
 // The rows of the document's sales and their total.
 DetailRows BuildDetailRows(int id);
 
-// "r_<id>_<year>" or "f_<id>_<year>" in DocumentsDir(), without the extension.
-QString documentBaseName(bool invoice, int id, int year);
+// "1/2026": the document's number as printed, its id and its date's year.
+QString documentNumber(int id, qint64 date);
+// "Faktura nr 1/2026" or "Rachunek nr 1/2026".
+QString documentTitle(store::DocumentKind kind, int id, qint64 date);
+// "r_<id>_<year>" for a bill or "f_<id>_<year>" for an invoice, in DocumentsDir(), without the
+// extension.
+QString documentBaseName(store::DocumentKind kind, int id, int year);
+// The buyer's NIP of a document: the one its sales carry (the checks made them equal); 0 for none.
+qint64 documentBuyerNip(const std::vector<store::DocumentLine>& lines);
 
 // For {DOCUMENT_NOTE}: the note under the total, or nothing at all for none, so no empty box is
 // printed.
 QString documentNoteHtml(const QString& note);
 
-// Renders the document of that id, printed with the date of its sale saleDate (seconds), and
-// returns the PDF's path. The seller's details, place of issue and note (at {DOCUMENT_NOTE}) are
-// the ones the document was issued with. A duplicate, issued on the day given, carries "DUPLIKAT" at {DUPLICATE_MARK} (or
-// first in the body when the template has no such place) and goes to "…_duplikat.pdf". Failures,
-// a document that does not exist among them, throw AppError.
-QString renderSaleDocument(qint64 documentId, qint64 saleDate, bool invoice,
-                           std::optional<QDate> duplicateOf = std::nullopt);
+// Renders the document of that id as what it was issued as (r_template.dat for a bill,
+// f_template.dat for an invoice), printed with the date of its sale saleDate (seconds), and returns
+// the PDF's path. The seller's details, NIP (at {SELLER_NIP}), place of issue and note (at
+// {DOCUMENT_NOTE}) are the ones the document was issued with; {BUYER_NIP} is its sales' NIP. A
+// duplicate, issued on the day given, carries "DUPLIKAT" at {DUPLICATE_MARK} (or first in the body
+// when the template has no such place) and goes to "…_duplikat.pdf". Failures, a document that does
+// not exist among them, throw AppError.
+QString renderSaleDocument(qint64 documentId, qint64 saleDate, std::optional<QDate> duplicateOf = std::nullopt);

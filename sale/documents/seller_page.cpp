@@ -12,6 +12,7 @@
 #include "controls/VYR.DarkMode.h"
 #include "controls/confirmation_label.h"
 #include "controls/frame_parts.h"
+#include "controls/nip_field.h"
 #include "sale/page_layout.h"
 #include "store/settings_store.h"
 
@@ -31,12 +32,20 @@ SellerPage::SellerPage(SalesListAccess& list, QWidget* parent) : SalePage(list, 
   ui.Edit1 = place(new TEdit(this), "Edit1", 390, 36, 336);
   ui.Button3 = addButton(this, "Button3", QStringLiteral("Zapisz"), 390, 84, 120);
   sellerSaved_ = new ConfirmationLabel(QStringLiteral("Lbl_SellerSaved"), this);
-  sellerSaved_->setGeometry(dp(524), dp(84), dp(470), dp(kButtonHeight));
+  sellerSaved_->setGeometry(dp(524), dp(84), dp(210), dp(kButtonHeight));
   QPushButton* ksefButton = addButton(this, "Button_KsefSettings", QStringLiteral("KSeF"), 1004, 84, 120);
   // The seller's account, beside the place of issue.
   addLabel(this, "Lbl_BankAccount", QStringLiteral("Numer rachunku bankowego"), 744, 6);
   bankAccount_ = darkField(place(new TEdit(this), "Edit_BankAccount", 744, 36, 380, 38));
   bankAccount_->setPlaceholderText(QStringLiteral("np. 61 1090 1014 0000 0712 1981 2874"));
+  // Under the account, its caption before it: the NIP invoices print and e-invoices need.
+  QLabel* nipLabel = addLabel(this, "Lbl_SellerNip", QStringLiteral("NIP sprzedawcy"), 744, 92);
+  sellerNip_ = darkField(place(new TEdit(this), "Edit_SellerNip", 744, 84, 240));
+  sellerNip_->move(nipLabel->geometry().right() + dp(14), sellerNip_->y());
+  // Up to the "KSeF" button beside it.
+  sellerNip_->resize(dp(994) - sellerNip_->x(), sellerNip_->height());
+  sellerNip_->setPlaceholderText(QStringLiteral("np. 526-025-02-74"));
+  makeNipField(sellerNip_);
   // One line under everything, as wide as the page allows: the longer ready note shows whole.
   QLabel* noteLabel = addLabel(this, "Lbl_DocumentNote", QStringLiteral("Uwaga na dokumencie"), 12, 168);
   documentNote_ = darkField(place(new TEdit(this), "Edit_DocumentNote", 190, 160, 682));
@@ -72,20 +81,30 @@ void SellerPage::loadSeller() {
   ui.Edit1->setText(ReadSetting(QStringLiteral("Doc_City")));
   const QString account = ReadSetting(QStringLiteral("Bank_Account"));
   bankAccount_->setText(account.isEmpty() ? QString() : checks::formatBankAccount(account));
+  sellerNip_->setText(ReadSetting(QStringLiteral("Seller_NIP")));
   documentNote_->setText(ReadSetting(QStringLiteral("Document_Note")));
   documentNote_->setCursorPosition(0);
 }
 
 void SellerPage::Button3Click() {
   // An account is stored as its digits; an empty field means none.
+  QStringList refusals;
   const QString account = checks::bankAccountDigits(bankAccount_->text());
-  if (!account.isEmpty() && !checks::bankAccountValid(account)) {
-    dialogs::showMessage(QStringLiteral(
-        "Numer rachunku bankowego jest niepoprawny. Wpisz 26 cyfr numeru rachunku (może go poprzedzać „PL”)."));
+  if (!account.isEmpty() && !checks::bankAccountValid(account))
+    refusals << QStringLiteral(
+        "Numer rachunku bankowego jest niepoprawny. Wpisz 26 cyfr numeru rachunku (może go poprzedzać „PL”).");
+  const std::optional<qint64> nip = nipFieldValue(sellerNip_->text());
+  if (!nip) refusals << kMsgNipDigits;
+  if (!dialogs::showRefusals(refusals)) return;
+  // A NIP whose check digit does not fit is most likely mistyped; the user decides.
+  const QString nipDigits = checks::nipDigits(sellerNip_->text());
+  if (!checks::nipCheckDigitFits(nipDigits) &&
+      !dialogs::ask(QStringLiteral("Pytanie"),
+                    QStringLiteral("Numer NIP %1 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?").arg(nipDigits)))
     return;
-  }
   store::writeSettings({{QStringLiteral("Seller"), memo::storedText(ui.Memo3->toPlainText())},
                         {QStringLiteral("Doc_City"), ui.Edit1->text()},
+                        {QStringLiteral("Seller_NIP"), checks::nipText(*nip)},
                         {QStringLiteral("Bank_Account"), account},
                         {QStringLiteral("Document_Note"), documentNote_->text().trimmed()}});
   sellerSaved_->confirm(QStringLiteral("Zapisano dane sprzedawcy."));

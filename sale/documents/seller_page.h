@@ -12,8 +12,8 @@ class TEdit;
 // The ready notes "Uwaga na dokumencie" offers: the VAT exemption and the unregistered activity.
 extern const QStringList kReadyDocumentNotes;
 
-// "Ustawienia": the seller's details, place of issue, bank account and the note printed on
-// documents.
+// "Ustawienia": the seller's details (the first line its name, the others its address), NIP, place
+// of issue, bank account and the note printed on documents.
 class SellerPage : public SalePage {
   Q_OBJECT
  public:
@@ -40,6 +40,7 @@ class SellerPage : public SalePage {
   // A ready note chosen from the drop-down goes into the note's field.
   void pickReadyNote(int index);
 
+  TEdit* sellerNip_ = nullptr;
   TEdit* bankAccount_ = nullptr;
   TEdit* documentNote_ = nullptr;
   TComboBox* readyNotes_ = nullptr;
