@@ -25,11 +25,6 @@ void WriteSetting(const QString& value, const QString& name) {
 }
 
 namespace store {
-QString ksefExemptionBasis() {
-  const QString basis = ReadSetting(QStringLiteral("Ksef_Exemption_Basis")).trimmed();
-  return basis.isEmpty() ? kDefaultExemptionBasis : basis;
-}
-
 void writeSchemaVersion(int version) {
   WriteTransaction transaction;
   store::Query q(QStringLiteral("INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('DBVER', :Value)"));

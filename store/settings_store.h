@@ -13,10 +13,6 @@ QString ReadSetting(const QString& name);
 void WriteSetting(const QString& value, const QString& name);
 
 namespace store {
-// The legal basis of the VAT exemption an e-invoice states: the setting "Ksef_Exemption_Basis",
-// or kDefaultExemptionBasis when it is missing or empty.
-inline const QString kDefaultExemptionBasis = QStringLiteral("art. 113 ust. 1 ustawy o VAT");
-QString ksefExemptionBasis();
 // Stores "DBVER", adding its row when a file lacks it.
 void writeSchemaVersion(int version);
 // Changes several settings, all or none: (name, value) pairs.

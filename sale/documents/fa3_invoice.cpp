@@ -14,6 +14,7 @@
 #include "sale/corrections/correction_document.h"
 #include "sale/documents/document_terms.h"
 #include "sale/documents/sale_document.h"
+#include "sale/ksef/ksef_settings.h"
 #include "store/correction_documents_store.h"
 #include "store/documents_store.h"
 #include "store/sales_store.h"
@@ -357,7 +358,7 @@ Result<QByteArray> fa3Xml(int documentId, const QDateTime& created) {
     invoice.total += line.totalGrosz;
   }
   invoice.terms = store::documentTerms(documentId);
-  invoice.exemptionBasis = tokenText(store::ksefExemptionBasis());
+  invoice.exemptionBasis = tokenText(ksef::storedExemptionBasis());
   return written(invoice, created);
 }
 
@@ -400,7 +401,7 @@ Result<QByteArray> fa3CorrectionXml(qint64 correctionDocumentId, const QDateTime
   invoice.rows.push_back({product, unit, c->quantityBefore, c->amount, c->valueBefore, c->saleDate, true});
   invoice.rows.push_back({product, unit, c->quantityAfter, c->amount, c->valueAfter(), c->saleDate, false});
   invoice.total = c->difference;
-  invoice.exemptionBasis = tokenText(store::ksefExemptionBasis());
+  invoice.exemptionBasis = tokenText(ksef::storedExemptionBasis());
   invoice.corrected = Invoice::Corrected{tokenText(c->reason), c->docDate, corrected, number};
   return written(invoice, created);
 }
