@@ -20,6 +20,7 @@
 #include "sale/documents/documents_list_page.h"
 #include "sale/documents/seller_page.h"
 #include "sale/import/import_page.h"
+#include "sale/ksef/ksef_sender.h"
 #include "sale/ksef/ksef_settings_page.h"
 #include "sale/limits/income_limits.h"
 #include "sale/limits/income_limits_page.h"
@@ -113,6 +114,10 @@ TFrame_Sale::TFrame_Sale(QWidget* parent) : QWidget(parent) {
   import_ = addSalePage(parts, new ImportPage(*this, parts.pages));
   import_->growWhileShown(parts.pages, parts.splitter);
   ksef_ = addSalePage(parts, new KsefSettingsPage(*this, parts.pages));
+  ksef_->setConnectionCheck(ksef::clientConnectionCheck(ksef_));
+  // The send button says what it will do for the sale now selected.
+  connect(ui.ListView2->selectionModel(), &QItemSelectionModel::selectionChanged, document_,
+          guarded([this] { document_->refreshKsefButton(); }));
 
   const std::pair<FlatButton*, QWidget*> pageButtons[] = {
       {ui.BCButtonFocus5, ui.Page2},     {ui.BCButtonFocus6, ui.Page1},

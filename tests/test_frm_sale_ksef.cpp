@@ -250,6 +250,7 @@ TEST_F(KsefPageTest, ConnectionCheckReportsItsAnswer) {
   Click("Button_KsefCheck");
   EXPECT_EQ(result->text(), "Wpisz token KSeF wygenerowany w aplikacji KSeF.");
   EnterToken("tok");
+  Page()->setConnectionCheck(nullptr);
   Click("Button_KsefCheck");
   EXPECT_EQ(result->text(), "Sprawdzanie połączenia z KSeF jest niedostępne.");
 

@@ -6,6 +6,7 @@
 #include "base/money.h"
 #include "sale/documents/amount_words.h"
 #include "sale/documents/sale_document.h"
+#include "sale/ksef/ksef_invoices.h"
 #include "store/documents_store.h"
 
 namespace {
@@ -79,6 +80,10 @@ TemplateText correctionDocumentHtml(const store::CorrectionDocument& d) {
       {QStringLiteral("{TOTAL_S}"), htmlText(amountInWords(d.difference))},
       // The corrected document's note: the same grounds apply to its correction.
       {QStringLiteral("{DOCUMENT_NOTE}"), documentNoteHtml(issuer ? issuer->note : QString())},
+      {QStringLiteral("{KSEF_CODE}"), d.kind == store::DocumentKind::Invoice
+                                          ? ksef::verificationCodeOf(store::KsefDocument::Correction, d.id,
+                                                                     d.docSellerNip, enc::secondsToDate(d.date))
+                                          : QString()},
   };
   tpl.lines = fillTemplate(tpl.lines, values);
   return tpl;

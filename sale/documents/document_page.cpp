@@ -13,6 +13,7 @@
 #include "base/checks.h"
 #include "base/desktop.h"
 #include "base/dialogs.h"
+#include "base/file_write.h"
 #include "base/encodings.h"
 #include "base/errors.h"
 #include "base/guard.h"
@@ -24,6 +25,9 @@
 #include "sale/documents/document_checks.h"
 #include "sale/documents/document_terms.h"
 #include "sale/documents/fa3_invoice.h"
+#include "sale/ksef/ksef_invoices.h"
+#include "sale/ksef/ksef_sender.h"
+#include "sale/ksef/ksef_token_store.h"
 #include "sale/documents/sale_document.h"
 #include "sale/page_layout.h"
 #include "store/settings_store.h"
@@ -71,6 +75,12 @@ DocumentPage::DocumentPage(SalesListAccess& list, QWidget* parent) : SalePage(li
   ksefXmlButton_->setObjectName(QStringLiteral("Button_KsefXml"));
   ksefXmlButton_->setGeometry(duplicateButton_->geometry().right() + dp(12), ui.Button5->y(), dp(140),
                               ui.Button5->height());
+  ksefSendButton_ = new QPushButton(QStringLiteral("Wyślij do KSeF"), this);
+  ksefSendButton_->setObjectName(QStringLiteral("Button_KsefSend"));
+  ksefSendButton_->setGeometry(ksefXmlButton_->geometry().right() + dp(12), ui.Button5->y(), dp(190),
+                               ui.Button5->height());
+  ksefSender_ = new ksef::Sender(this, new ksef::TokenStore(this), this);
+  connect(ksefSender_, &ksef::Sender::finished, this, guarded([this] { refreshKsefButton(); }));
   issued_ = new ConfirmationLabel(QStringLiteral("Lbl_DocumentIssued"), this);
   issued_->setGeometry(dp(760), dp(134), dp(380), dp(36));
   buildBuyerControls();
@@ -79,6 +89,7 @@ DocumentPage::DocumentPage(SalesListAccess& list, QWidget* parent) : SalePage(li
   connectStoringButton(ui.Button5, this, [this] { Button5Click(); });
   connectStoringButton(duplicateButton_, this, [this] { showDuplicate(); });
   connectStoringButton(ksefXmlButton_, this, [this] { saveKsefXml(); });
+  connect(ksefSendButton_, &QAbstractButton::clicked, this, guarded([this] { sendToKsef(); }));
 }
 
 void DocumentPage::buildBuyerControls() {
@@ -233,18 +244,39 @@ void DocumentPage::showSelectedDocument(const std::optional<QDate>& duplicateOf)
 }
 
 void DocumentPage::saveKsefXml() {
+  // A correcting sale has no document of its own but may have a correcting invoice.
   const std::optional<store::SaleRecord> sale = list_.selectedSale();
-  if (!sale || !sale->hasDoc) {
+  if (!sale) {
     dialogs::showMessage(kMsgSelectDocumentSale);
     return;
   }
-  if (!enc::fitsInt32(sale->docId))
-    throw AppError(QStringLiteral("Dokument sprzedaży nr %1 nie istnieje").arg(sale->docId));
-  const int id = static_cast<int>(sale->docId);
-  const Result<QByteArray> xml = fa3Xml(id, QDateTime::currentDateTimeUtc());
+  const Result<ksef::Target> target = ksef::targetOfSale(sale->id);
+  if (!dialogs::showRefusals(target.messages())) return;
+  // Once KSeF has it, the file is what was sent, byte for byte.
+  const Result<QByteArray> xml = ksef::xmlToSend(*target, QDateTime::currentDateTimeUtc());
   if (!dialogs::showRefusals(xml.messages())) return;
-  const QString path = writeFa3Xml(id, *xml);
-  dialogs::showMessage(QStringLiteral("Zapisano e-fakturę (XML) w pliku:\n%1").arg(QDir::toNativeSeparators(path)));
+  files::writeFile(target->xmlPath, *xml);
+  dialogs::showMessage(
+      QStringLiteral("Zapisano e-fakturę (XML) w pliku:\n%1").arg(QDir::toNativeSeparators(target->xmlPath)));
+}
+
+void DocumentPage::sendToKsef() {
+  const std::optional<store::SaleRecord> sale = list_.selectedSale();
+  if (!sale) {
+    dialogs::showMessage(kMsgSelectDocumentSale);
+    return;
+  }
+  ksefSender_->start(sale->id);
+}
+
+void DocumentPage::refreshKsefButton() {
+  QString caption = QStringLiteral("Wyślij do KSeF");
+  if (const std::optional<store::SaleRecord> sale = list_.selectedSale()) {
+    const Result<ksef::Target> target = ksef::targetOfSale(sale->id);
+    if (target.ok() && ksef::actionFor(ksef::recordOf(*target)) == ksef::Action::Check)
+      caption = QStringLiteral("Sprawdź stan w KSeF");
+  }
+  ksefSendButton_->setText(caption);
 }
 
 // ---- saved buyers and payment terms

@@ -19,6 +19,10 @@ class TVYRCheckbox;
 
 // "Rachunek": the buyer's document for the ticked sales (buyer, date, payment terms), saved
 // buyers, and the selected sale's document shown again or as a duplicate.
+namespace ksef {
+class Sender;
+}
+
 class DocumentPage : public SalePage {
   Q_OBJECT
  public:
@@ -32,6 +36,11 @@ class DocumentPage : public SalePage {
   void showDuplicate();
   // "Zapisz XML": the selected sale's invoice as an FA(3) e-invoice file, and where it went.
   void saveKsefXml();
+  // "Wyślij do KSeF": the selected sale's invoice (or correcting invoice) to KSeF; "Sprawdź stan w
+  // KSeF" for one KSeF has not decided about yet.
+  void sendToKsef();
+  // The send button's caption for the selected sale.
+  void refreshKsefButton();
 
   void chooseBuyer(int index);
   void saveBuyer();
@@ -44,6 +53,8 @@ class DocumentPage : public SalePage {
   void resetDates();
   // The page is opened from the toolbar: after a document was issued, a new one starts today.
   void opened();
+  // What sends to KSeF; tests set its time limits.
+  ksef::Sender* ksefSender() const { return ksefSender_; }
   // Whether the next document is issued as an invoice ("Faktura") rather than a bill.
   bool invoiceChosen() const;
 
@@ -66,6 +77,8 @@ class DocumentPage : public SalePage {
 
   QPushButton* duplicateButton_ = nullptr;
   QPushButton* ksefXmlButton_ = nullptr;
+  QPushButton* ksefSendButton_ = nullptr;
+  ksef::Sender* ksefSender_ = nullptr;
   ConfirmationLabel* issued_ = nullptr;  // says which document "Przypisz do transakcji" issued
   bool issuedSinceOpened_ = false;
   TComboBox* buyerChoice_ = nullptr;  // "— nowy nabywca —", then the saved buyers by name

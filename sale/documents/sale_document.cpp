@@ -14,6 +14,7 @@
 #include "base/memo_text.h"
 #include "base/money.h"
 #include "sale/documents/amount_words.h"
+#include "sale/ksef/ksef_invoices.h"
 #include "sale/documents/document_terms.h"
 #include "store/documents_store.h"
 #include "store/settings_store.h"
@@ -132,6 +133,10 @@ QString renderSaleDocument(qint64 documentId, qint64 saleDate, std::optional<QDa
       {QStringLiteral("{PAYMENT_DUE}"), paymentDueText(terms)},
       {QStringLiteral("{BANK_ACCOUNT}"), bankAccountText(terms)},
       {QStringLiteral("{DOCUMENT_NOTE}"), documentNoteHtml(note)},
+      {QStringLiteral("{KSEF_CODE}"), document->kind == store::DocumentKind::Invoice
+                                          ? ksef::verificationCodeOf(store::KsefDocument::Invoice, id, sellerNip,
+                                                                     documentDate)
+                                          : QString()},
   };
   const QString base = documentBaseName(document->kind, id, documentDate.year()) +
                        (duplicateOf ? QStringLiteral("_duplikat") : QString());
