@@ -194,8 +194,15 @@ TEST_F(KsefSendingTest, ARefusedInvoiceSaysWhyAndGoesAgain) {
   auto* list = frame_->findChild<QTreeView*>("ListDocuments");
   EXPECT_TRUE(list->model()->index(0, 5).data(Qt::ToolTipRole).toString().contains("Kod 450"));
 
-  server_->refusal.reset();
+  // Until KSeF accepts it, the PDF says so where the code would stand.
   Select("1");
+  QTest::mouseClick(frame_->documentPage()->ui.Button5, Qt::LeftButton);
+  QProcess text;
+  text.start("pdftotext", {DocumentsDir() + "f_1_2025.pdf", "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("Faktura nie została jeszcze przyjęta w KSeF."));
+
+  server_->refusal.reset();
   EXPECT_EQ(SendButton()->text(), "Wyślij do KSeF");
   Send();
   EXPECT_EQ(Invoice()->state, store::KsefState::Accepted);
