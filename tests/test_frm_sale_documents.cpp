@@ -208,6 +208,9 @@ TEST_F(SaleDocumentFrameTest, IssuingSaysSoAndTheNextDocumentStartsToday) {
   EXPECT_TRUE(recorder_.messages.isEmpty()) << recorder_.messages.join('\n').toStdString();
   EXPECT_TRUE(issued->isVisible());
   EXPECT_EQ(issued->text(), "Wystawiono rachunek 1/2025.");
+  // Room for a long number too, beside the switch and the send button.
+  EXPECT_LE(issued->fontMetrics().horizontalAdvance("Wystawiono rachunek 1234/2026."), issued->contentsRect().width());
+  EXPECT_FALSE(issued->geometry().intersects(frame_->findChild<QPushButton*>("Button_KsefSend")->geometry()));
   EXPECT_EQ(Model()->cellText(RowOf("1"), SalesModel::ColDoc), "1");
   EXPECT_EQ(date->selectedDate(), QDate(2025, 4, 2));  // still the issued one's, until the page opens again
   frame_->BCButtonFocus5Click();

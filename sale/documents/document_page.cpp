@@ -77,12 +77,14 @@ DocumentPage::DocumentPage(SalesListAccess& list, QWidget* parent) : SalePage(li
                               ui.Button5->height());
   ksefSendButton_ = new QPushButton(QStringLiteral("Wyślij do KSeF"), this);
   ksefSendButton_->setObjectName(QStringLiteral("Button_KsefSend"));
-  ksefSendButton_->setGeometry(ksefXmlButton_->geometry().right() + dp(12), ui.Button5->y(), dp(190),
+  // Under the document's buttons, its right edge with theirs: the row above is full.
+  ksefSendButton_->setGeometry(ksefXmlButton_->geometry().right() + 1 - dp(200), dp(134), dp(200),
                                ui.Button5->height());
   ksefSender_ = new ksef::Sender(this, new ksef::TokenStore(this), this);
   connect(ksefSender_, &ksef::Sender::finished, this, guarded([this] { refreshKsefButton(); }));
   issued_ = new ConfirmationLabel(QStringLiteral("Lbl_DocumentIssued"), this);
-  issued_->setGeometry(dp(760), dp(134), dp(380), dp(36));
+  // Below the switch and the send button, as wide as the document's buttons.
+  issued_->setGeometry(dp(538), dp(176), ksefXmlButton_->geometry().right() + 1 - dp(538), dp(30));
   buildBuyerControls();
 
   connectStoringButton(ui.Button4, this, [this] { Button4Click(); });
