@@ -142,6 +142,11 @@ const QDateTime kCreated(QDate(2026, 1, 20), QTime(9, 30, 15), Qt::UTC);
 constexpr qint64 kSellerNip = 5260250274;
 constexpr qint64 kBuyerNip = 7740001454;
 
+// Skips the test itself, not just a helper, when the Ministry's schema is not beside the tree.
+#define REQUIRE_SCHEMA()                                                                            \
+  if (!Fa3Schema::instance().loaded())                                                              \
+  GTEST_SKIP() << "the FA(3) schema is not at " << kSchemaFile.toStdString()
+
 class Fa3InvoiceTest : public DataFolderTest {
  protected:
   void SetUp() override {
@@ -151,9 +156,6 @@ class Fa3InvoiceTest : public DataFolderTest {
     WriteSetting(QString::number(kSellerNip), QStringLiteral("Seller_NIP"));
     WriteSetting(QStringLiteral("Warszawa"), QStringLiteral("Doc_City"));
     WriteSetting(QStringLiteral("61109010140000071219812874"), QStringLiteral("Bank_Account"));
-  }
-  void RequireSchema() {
-    if (!Fa3Schema::instance().loaded()) GTEST_SKIP() << "the FA(3) schema is not at " << kSchemaFile.toStdString();
   }
   struct Sale {
     QDate day;
@@ -197,7 +199,7 @@ class Fa3InvoiceTest : public DataFolderTest {
 // One table of invoices: each validates, says what the document says, and carries the figures the
 // bill prints, row by row and in total, to the grosz.
 TEST_F(Fa3InvoiceTest, InvoicesValidateAndCarryTheBillsFigures) {
-  RequireSchema();
+  REQUIRE_SCHEMA();
   const QString longName = QStringLiteral("Spółdzielnia ") + QString(480, QChar(u'Ż'));  // 493 characters
   const QString escaped = QStringLiteral("R&D <Ala> \"Kot\" 'Nowak' & syn");
   struct Case {
@@ -368,7 +370,7 @@ TEST_F(Fa3InvoiceTest, InvoicesValidateAndCarryTheBillsFigures) {
 // annotations say an exempt sale with its legal basis. The same document made at the same moment
 // gives the same bytes, which are what the file keeps.
 TEST_F(Fa3InvoiceTest, HeaderAnnotationsAndTheFileKeepTheBytes) {
-  RequireSchema();
+  REQUIRE_SCHEMA();
   const int id = Issue({{QDate(2026, 1, 10), 1250, 1000, "szt.", "Kawa"}}, "Firma\r\n", QDate(2026, 1, 15),
                        Terms("gotówka", true));
   // Made at 10:30:15 at UTC+01:00.
@@ -402,7 +404,7 @@ TEST_F(Fa3InvoiceTest, HeaderAnnotationsAndTheFileKeepTheBytes) {
 
 // The exemption's basis is the setting's text when it has one, the small-business exemption else.
 TEST_F(Fa3InvoiceTest, TheExemptionBasisComesFromTheSettings) {
-  RequireSchema();
+  REQUIRE_SCHEMA();
   const int id =
       Issue({{QDate(2026, 1, 10), 1250, 1000, "szt.", "Kawa"}}, "Firma\r\n", QDate(2026, 1, 15), std::nullopt);
   const struct {
@@ -524,7 +526,7 @@ TEST_F(Fa3InvoiceTest, ADocumentThatCannotBeAnEInvoiceIsRefusedWithTheReason) {
 
 // The schema check itself refuses what the schema forbids, so the passes above mean something.
 TEST_F(Fa3InvoiceTest, TheSchemaCheckRefusesABrokenInvoice) {
-  RequireSchema();
+  REQUIRE_SCHEMA();
   const int id =
       Issue({{QDate(2026, 1, 10), 1250, 1000, "szt.", "Kawa"}}, "Firma\r\n", QDate(2026, 1, 15), std::nullopt);
   const QByteArray xml = Xml(id);
@@ -549,7 +551,7 @@ TEST_F(Fa3InvoiceTest, TheSchemaCheckRefusesABrokenInvoice) {
 // (or the mark that it has none), and its line before and after, with the figures the correcting
 // document prints.
 TEST_F(Fa3InvoiceTest, ACorrectingInvoiceValidatesWithItsLinesBeforeAndAfter) {
-  RequireSchema();
+  REQUIRE_SCHEMA();
   const int invoice = Issue({{QDate(2026, 1, 10), 1999, 2500, "kg", "Kawa & <mielona>"}},
                             "Firma Kowalski\r\nul. Polna 1\r\n", QDate(2026, 1, 15), Terms("gotówka", true));
   const qint64 sale = store::allSales()[0].id;
