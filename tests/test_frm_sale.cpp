@@ -479,8 +479,10 @@ TEST_F(SaleFrameTest, SellerNipIsCheckedStoredAndShownAgain) {
   EXPECT_EQ(W<QLabel>("Lbl_SellerNip")->text(), QString::fromUtf8("NIP sprzedawcy"));
   EXPECT_GT(nip->x(), W<QLabel>("Lbl_SellerNip")->geometry().right());
   EXPECT_LE(nip->geometry().right(), page->width());
-  for (const char* other : {"Edit_BankAccount", "Edit_DocumentNote", "Button3", "Lbl_SellerSaved"})
+  for (const char* other : {"Edit_BankAccount", "Edit_DocumentNote", "Button3", "Lbl_SellerSaved", "Button_KsefSettings"})
     EXPECT_FALSE(nip->geometry().intersects(W<QWidget>(other)->geometry())) << other;
+  // A NIP typed with its dashes shows whole.
+  EXPECT_LE(nip->fontMetrics().horizontalAdvance("526-025-02-74"), nip->contentsRect().width() - 8);
 
   Type("Edit_SellerNip", "526-025-02-74");
   EXPECT_EQ(nip->text(), "5260250274");

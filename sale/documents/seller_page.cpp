@@ -33,7 +33,7 @@ SellerPage::SellerPage(SalesListAccess& list, QWidget* parent) : SalePage(list, 
   ui.Button3 = addButton(this, "Button3", QStringLiteral("Zapisz"), 390, 84, 120);
   sellerSaved_ = new ConfirmationLabel(QStringLiteral("Lbl_SellerSaved"), this);
   sellerSaved_->setGeometry(dp(524), dp(84), dp(210), dp(kButtonHeight));
-  QPushButton* ksefButton = addButton(this, "Button_KsefSettings", QStringLiteral("KSeF"), 1004, 84, 120);
+  QPushButton* ksefButton = addButton(this, "Button_KsefSettings", QStringLiteral("KSeF"), 1054, 84, 70);
   // The seller's account, beside the place of issue.
   addLabel(this, "Lbl_BankAccount", QStringLiteral("Numer rachunku bankowego"), 744, 6);
   bankAccount_ = darkField(place(new TEdit(this), "Edit_BankAccount", 744, 36, 380, 38));
@@ -41,10 +41,10 @@ SellerPage::SellerPage(SalesListAccess& list, QWidget* parent) : SalePage(list, 
   // Under the account, its caption before it: the NIP invoices print and e-invoices need.
   QLabel* nipLabel = addLabel(this, "Lbl_SellerNip", QStringLiteral("NIP sprzedawcy"), 744, 92);
   sellerNip_ = darkField(place(new TEdit(this), "Edit_SellerNip", 744, 84, 240));
-  sellerNip_->move(nipLabel->geometry().right() + dp(14), sellerNip_->y());
+  sellerNip_->move(nipLabel->geometry().right() + dp(8), sellerNip_->y());
   // Up to the "KSeF" button beside it.
-  sellerNip_->resize(dp(994) - sellerNip_->x(), sellerNip_->height());
-  sellerNip_->setPlaceholderText(QStringLiteral("np. 526-025-02-74"));
+  sellerNip_->resize(dp(1044) - sellerNip_->x(), sellerNip_->height());
+  sellerNip_->setPlaceholderText(QStringLiteral("526-025-02-74"));
   makeNipField(sellerNip_);
   // One line under everything, as wide as the page allows: the longer ready note shows whole.
   QLabel* noteLabel = addLabel(this, "Lbl_DocumentNote", QStringLiteral("Uwaga na dokumencie"), 12, 168);
