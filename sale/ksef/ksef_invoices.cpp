@@ -1,10 +1,10 @@
 #include "sale/ksef/ksef_invoices.h"
 
 #include "base/app_paths.h"
-#include "base/encodings.h"
 #include "base/file_write.h"
 #include "sale/corrections/correction_document.h"
 #include "sale/documents/fa3_invoice.h"
+#include "sale/documents/sale_document.h"
 #include "sale/ksef/ksef_qr.h"
 #include "sale/ksef/ksef_qr_image.h"
 #include "sale/ksef/ksef_settings.h"
@@ -15,23 +15,18 @@
 namespace ksef {
 namespace {
 
-QString invoiceName(qint64 docId, qint64 date) {
-  return QStringLiteral("Faktura %1/%2").arg(docId).arg(enc::secondsToDate(date).year());
-}
-
 Result<Target> invoiceTarget(qint64 docId) {
   const std::optional<store::SaleDocumentHeader> header = store::saleDocument(static_cast<int>(docId));
   if (!header) return Result<Target>::refused({QStringLiteral("Nie ma dokumentu nr %1.").arg(docId)});
-  const QString name = invoiceName(docId, header->date);
+  const QString number = documentNumber(static_cast<int>(docId), header->date);
   if (header->kind != store::DocumentKind::Invoice)
     return Result<Target>::refused(
-        {QStringLiteral("Dokument %1/%2 jest rachunkiem: e-fakturę (XML) tworzy się tylko dla faktury.")
-             .arg(docId)
-             .arg(enc::secondsToDate(header->date).year())});
+        {QStringLiteral("Dokument %1 jest rachunkiem: e-fakturę (XML) tworzy się tylko dla faktury.").arg(number)});
   Target t;
   t.kind = store::KsefDocument::Invoice;
   t.docId = docId;
-  t.name = name;
+  t.invoiceId = docId;
+  t.name = QStringLiteral("Faktura ") + number;
   t.xmlPath = fa3XmlPath(static_cast<int>(docId));
   t.upoPath = t.xmlPath.chopped(4) + QStringLiteral("_upo.xml");
   return t;
@@ -41,12 +36,12 @@ Result<Target> correctionTarget(const store::CorrectionDocument& d) {
   const std::optional<store::SaleDocumentHeader> original = store::saleDocument(static_cast<int>(d.docId));
   if (!original || original->kind != store::DocumentKind::Invoice)
     return Result<Target>::refused(
-        {QStringLiteral("Korekta dotyczy rachunku %1/%2: e-fakturę korygującą tworzy się tylko dla faktury.")
-             .arg(d.docId)
-             .arg(enc::secondsToDate(d.docDate).year())});
+        {QStringLiteral("Korekta dotyczy rachunku %1: e-fakturę korygującą tworzy się tylko dla faktury.")
+             .arg(documentNumber(static_cast<int>(d.docId), d.docDate))});
   Target t;
   t.kind = store::KsefDocument::Correction;
   t.docId = d.id;
+  t.invoiceId = d.docId;
   t.name = QStringLiteral("Faktura korygująca ") + correctionDocumentNumber(d);
   t.xmlPath = DocumentsDir() + QStringLiteral("fk_%1_%2.xml").arg(d.number).arg(d.year);
   t.upoPath = t.xmlPath.chopped(4) + QStringLiteral("_upo.xml");
@@ -95,9 +90,8 @@ Result<QByteArray> xmlToSend(const Target& target, const QDateTime& now) {
   const std::optional<store::KsefRecord> original = store::ksefRecord(store::KsefDocument::Invoice, d->docId);
   if (!original || original->state != store::KsefState::Accepted)
     return Result<QByteArray>::refused(
-        {QStringLiteral("Najpierw wyślij do KSeF fakturę %1/%2: korekta wskazuje jej numer KSeF.")
-             .arg(d->docId)
-             .arg(enc::secondsToDate(d->docDate).year())});
+        {QStringLiteral("Najpierw wyślij do KSeF fakturę %1: korekta wskazuje jej numer KSeF.")
+             .arg(documentNumber(static_cast<int>(d->docId), d->docDate))});
   return fa3CorrectionXml(target.docId, now, original->ksefNumber);
 }
 

@@ -15,7 +15,8 @@ namespace ksef {
 
 struct Target {
   store::KsefDocument kind = store::KsefDocument::Invoice;
-  qint64 docId = 0;  // the invoice's or the correcting document's id
+  qint64 docId = 0;      // the invoice's or the correcting document's id
+  qint64 invoiceId = 0;  // the invoice itself, or the one corrected: whose seller it is
   QString name;      // "Faktura 1/2026", "Faktura korygująca K/1/2026"
   QString xmlPath;   // Documents/f_<id>_<year>.xml, fk_<n>_<year>.xml
   QString upoPath;   // the same with "_upo"

@@ -4,21 +4,15 @@
 #include <QScopeGuard>
 #include <QWidget>
 
+#include "base/checks.h"
 #include "base/dialogs.h"
 #include "base/errors.h"
 #include "base/guard.h"
 #include "sale/ksef/ksef_token_store.h"
-#include "store/correction_documents_store.h"
 #include "store/documents_store.h"
 #include "store/ksef_store.h"
 
 namespace ksef {
-namespace {
-QString nipText(qint64 nip) {
-  return QStringLiteral("%1").arg(nip, 10, 10, QLatin1Char('0'));
-}
-}  // namespace
-
 Sender::Sender(QWidget* window, TokenStore* tokens, QObject* parent)
     : QObject(parent), window_(window), tokens_(tokens) {}
 
@@ -45,10 +39,7 @@ void Sender::start(qint64 saleId) {
   if (!dialogs::showRefusals(xml.messages())) return;
   xml_ = *xml;
   // The context is the seller the invoice was issued by.
-  const qint64 docId = target_.kind == store::KsefDocument::Invoice
-                           ? target_.docId
-                           : store::correctionDocument(target_.docId).value_or(store::CorrectionDocument{}).docId;
-  const std::optional<store::DocumentIssuer> issuer = store::documentIssuer(static_cast<int>(docId));
+  const std::optional<store::DocumentIssuer> issuer = store::documentIssuer(static_cast<int>(target_.invoiceId));
   contextNip_ = issuer ? issuer->sellerNip : 0;
   busy_ = true;
   ending.dismiss();
@@ -79,7 +70,7 @@ void Sender::withToken(const QString& token) {
   connect(client_, &Client::progress, progress_, &QProgressDialog::setLabelText);
   connect(client_, &Client::finished, this, [this](const Outcome& outcome) { runGuarded([&] { done(outcome); }); });
   progress_->show();
-  const Credentials credentials{nipText(contextNip_), token};
+  const Credentials credentials{checks::nipText(contextNip_), token};
   if (action_ == Action::Send)
     client_->sendInvoice(credentials, xml_);
   else
@@ -112,7 +103,7 @@ ConnectionCheck clientConnectionCheck(QObject* owner) {
       client->deleteLater();
       reply(answer);
     });
-    client->checkConnection(Credentials{request.sellerNip ? nipText(request.sellerNip) : QString(), request.token});
+    client->checkConnection(Credentials{checks::nipText(request.sellerNip), request.token});
   };
 }
 
