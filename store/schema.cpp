@@ -149,6 +149,18 @@ const std::vector<UpgradeStep>& upgradeSteps() {
            R"(CREATE TABLE "sale_document_ksef"( "Kind" Text NOT NULL, "Doc_ID" Integer NOT NULL, "Environment" Text NOT NULL, "State" Text NOT NULL, "Ksef_Number" Text NOT NULL, "Xml_Sha256" Text NOT NULL, "Accepted_At" Text, "Session_Ref" Text NOT NULL, "Invoice_Ref" Text NOT NULL, "Error_Code" Text NOT NULL, "Error_Text" Text NOT NULL, "Xml" Blob NOT NULL, PRIMARY KEY ("Kind", "Doc_ID"));)",
        },
        {"sale_document_ksef"}},
+      {8,
+       {
+           // The costs of the activity: the document they are paid on, its seller, what was bought,
+           // the grosz paid, a category, and the kept copy of the document, relative to the data
+           // folder.
+           R"(CREATE TABLE "cost"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "Date" Integer NOT NULL, "Document" Text NOT NULL, "Seller" Text NOT NULL, "NIP" Integer NOT NULL, "Description" Text NOT NULL, "Amount" Integer NOT NULL, "Category" Text NOT NULL, "Attachment" Text NOT NULL);)",
+           R"(CREATE INDEX "cost_date" ON "cost" ("Date");)",
+           // What was done to a cost, as sale_log keeps it for the sales.
+           R"(CREATE TABLE "cost_log"( "id" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, "When" Integer NOT NULL, "Action" Text NOT NULL, "Cost_ID" Integer NOT NULL, "Before" Text NOT NULL, "After" Text NOT NULL);)",
+           R"(INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('Modules_Cost', '0'))",
+       },
+       {"cost", "cost_log"}},
   };
   return steps;
 }

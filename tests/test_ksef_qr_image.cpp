@@ -10,7 +10,7 @@
 #include "fixtures.h"
 #include "sale/ksef/ksef_qr.h"
 #include "sale/ksef/ksef_qr_image.h"
-#include "sale/render/html_render.h"
+#include "base/html_render.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "sale/render/html_render.h"
+#include "base/html_render.h"
 #include "store/correction_documents_store.h"
 
 // The correcting document of a correction of a sale on a document (a correcting bill or invoice, as

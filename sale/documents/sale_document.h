@@ -9,7 +9,7 @@
 
 #include "base/encodings.h"
 #include "base/money.h"
-#include "sale/render/html_render.h"
+#include "base/html_render.h"
 #include "store/documents_store.h"
 
 // A stored sale document turned into HTML from a template file, converted to PDF and opened.

@@ -9,7 +9,7 @@
 
 #include "base/errors.h"
 #include "sale/ksef/ksef_qr.h"
-#include "sale/render/html_render.h"
+#include "base/html_render.h"
 
 namespace ksef {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "base/encodings.h"
 #include "base/money.h"
-#include "sale/render/html_render.h"
+#include "base/html_render.h"
 #include "store/sales_store.h"
 
 // The register of sales the tax office may ask for ("Ewidencja sprzedaży"): every sale of a month,

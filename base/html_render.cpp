@@ -1,4 +1,4 @@
-#include "sale/render/html_render.h"
+#include "base/html_render.h"
 
 #include <QCoreApplication>
 #include <QDir>
