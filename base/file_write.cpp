@@ -1,7 +1,9 @@
 #include "base/file_write.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <filesystem>
 #include <system_error>
 
@@ -56,6 +58,21 @@ void copyFile(const QString& source, const QString& target) {
     }
   }
   commit(out, target);
+}
+
+bool copyFileAsNew(const QString& source, const QString& target) {
+  if (QFileInfo::exists(target)) return false;
+  // Copied whole under a name of its own beside the target, then linked in: a link never replaces.
+  QTemporaryFile aside(QFileInfo(target).absolutePath() + QStringLiteral("/.kopia-XXXXXX"));
+  if (!aside.open()) throw cannotWrite(target, aside.errorString());
+  aside.close();
+  copyFile(source, aside.fileName());
+  std::error_code error;
+  std::filesystem::create_hard_link(QFile::encodeName(aside.fileName()).toStdString(),
+                                    QFile::encodeName(target).toStdString(), error);
+  if (error == std::errc::file_exists) return false;
+  if (error) throw cannotWrite(target, QString::fromLocal8Bit(error.message().c_str()));
+  return true;
 }
 
 void replaceFile(const QString& source, const QString& target) {

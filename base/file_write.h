@@ -13,6 +13,9 @@ namespace files {
 void writeFile(const QString& path, const QByteArray& bytes);
 // Writes a copy of source as target.
 void copyFile(const QString& source, const QString& target);
+// Writes a copy of source as target where no file of that name is: false, with nothing written,
+// when target exists, even if it appeared during the copy.
+bool copyFileAsNew(const QString& source, const QString& target);
 // Puts source, a finished file beside target, in target's place in one step (rename(2)); an
 // earlier target is replaced whole. When it fails, source and target stay as they were.
 void replaceFile(const QString& source, const QString& target);
