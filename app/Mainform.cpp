@@ -27,6 +27,7 @@
 #include "controls/VYR.DarkMode.h"
 #include "controls/flat_button.h"
 #include "controls/scaling.h"
+#include "costs/frm_costs.h"
 #include "donations/frm_donations.h"
 #include "sale/frm_sale.h"
 #include "settings/f_settings.h"
@@ -176,19 +177,23 @@ void Tf_AppForm::buildControls() {
     return b;
   };
   ui.BCButtonFocus3 = moduleButton(QStringLiteral("BCButtonFocus3"), QStringLiteral("Działalność nierejestrowana"));
+  costsButton_ = moduleButton(QStringLiteral("Button_ModuleCosts"), QStringLiteral("Działalność - koszty"));
   ui.BCButtonFocus5 = moduleButton(QStringLiteral("BCButtonFocus5"), QStringLiteral("Darowizny"));
   ui.BCButtonFocus7 = moduleButton(QStringLiteral("BCButtonFocus7"), QStringLiteral("Ustawienia"));
-  // Alt+1…Alt+3 in their order; the open module's button looks pressed, marked on its left.
-  const int keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3};
-  int k = 0;
-  for (FlatButton* b : {ui.BCButtonFocus3, ui.BCButtonFocus5, ui.BCButtonFocus7}) {
-    b->setShortcut(QKeySequence(Qt::ALT | keys[k++]));
+  // Alt+1…Alt+3 as they always were, the costs module, which came later, Alt+4; the open module's
+  // button looks pressed, marked on its left.
+  const std::pair<FlatButton*, int> keys[] = {
+      {ui.BCButtonFocus3, Qt::Key_1}, {ui.BCButtonFocus5, Qt::Key_2}, {ui.BCButtonFocus7, Qt::Key_3}, {costsButton_, Qt::Key_4}};
+  for (const auto& [b, key] : keys) {
+    b->setShortcut(QKeySequence(Qt::ALT | key));
     b->setToolTip(b->shortcut().toString(QKeySequence::NativeText));
     b->setCurrentMarkEdge(Qt::LeftEdge);
   }
   ui.BCButtonFocus3->hide();
+  costsButton_->hide();
   ui.BCButtonFocus5->hide();
   column->addWidget(ui.BCButtonFocus3);
+  column->addWidget(costsButton_);
   column->addWidget(ui.BCButtonFocus5);
   column->addStretch(1);
   column->addWidget(ui.BCButtonFocus7);
@@ -209,6 +214,7 @@ void Tf_AppForm::buildControls() {
   connectStoringButton(ui.b_AppUrl, this, [this] { b_AppUrlClick(); });
   connect(ui.BCButtonFocus3, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus3Click(); }));
   connect(ui.BCButtonFocus5, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus5Click(); }));
+  connect(costsButton_, &QAbstractButton::clicked, this, guarded([this] { openCosts(); }));
   connect(ui.BCButtonFocus7, &QAbstractButton::clicked, this, guarded([this] { BCButtonFocus7Click(); }));
 }
 
@@ -354,6 +360,7 @@ void Tf_AppForm::openDatabase() {
   if (check.state == store::FileState::Ready) store::upgradeDatabase();
   if (ReadSetting(QStringLiteral("Modules_Sale")) == QLatin1String("1")) ui.BCButtonFocus3->setVisible(true);
   if (ReadSetting(QStringLiteral("Modules_Donation")) == QLatin1String("1")) ui.BCButtonFocus5->setVisible(true);
+  if (store::setting(QStringLiteral("Modules_Cost")) == QLatin1String("1")) costsButton_->setVisible(true);
 }
 
 bool Tf_AppForm::isMaximised() const {
@@ -435,7 +442,8 @@ void Tf_AppForm::b_AppUrlClick() {
 }
 
 void Tf_AppForm::markModule(FlatButton* button) {
-  for (FlatButton* b : {ui.BCButtonFocus3, ui.BCButtonFocus5, ui.BCButtonFocus7}) b->setCurrent(b == button);
+  for (FlatButton* b : {ui.BCButtonFocus3, costsButton_, ui.BCButtonFocus5, ui.BCButtonFocus7})
+    b->setCurrent(b == button);
 }
 
 void Tf_AppForm::closeModuleFrames() {
@@ -445,6 +453,8 @@ void Tf_AppForm::closeModuleFrames() {
   SaleFrame = nullptr;
   delete DonationsFrame.data();
   DonationsFrame = nullptr;
+  delete costsFrame.data();
+  costsFrame = nullptr;
   delete SettingsFrame.data();
   SettingsFrame = nullptr;
 }
@@ -470,6 +480,11 @@ void Tf_AppForm::BCButtonFocus5Click() {
   TFrame_Donations* frame = openFrame(DonationsFrame);
   markModule(ui.BCButtonFocus5);
   frame->InitDonations();
+}
+void Tf_AppForm::openCosts() {
+  TFrame_Costs* frame = openFrame(costsFrame);
+  markModule(costsButton_);
+  frame->initCosts();
 }
 void Tf_AppForm::BCButtonFocus7Click() {
   Tfrm_Settings* frame = openFrame(SettingsFrame);

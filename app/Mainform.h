@@ -13,6 +13,7 @@ class FlatButton;
 class FramelessWindow;
 class TFrame_Sale;
 class TFrame_Donations;
+class TFrame_Costs;
 class Tfrm_Settings;
 
 // The main window: its own title bar, the module buttons and the client area for one frame.
@@ -30,6 +31,8 @@ class Tf_AppForm : public QWidget {
   void BCButtonFocus3Click();
   void BCButtonFocus5Click();
   void BCButtonFocus7Click();
+  // "Działalność - koszty".
+  void openCosts();
   void b_AppUrlClick();
   void SetRoundCorners(bool rounded);
   bool isMaximised() const;
@@ -45,6 +48,7 @@ class Tf_AppForm : public QWidget {
   // The open module frame; at most one is non-null.
   QPointer<TFrame_Sale> SaleFrame;
   QPointer<TFrame_Donations> DonationsFrame;
+  QPointer<TFrame_Costs> costsFrame;
   QPointer<Tfrm_Settings> SettingsFrame;
 
   // The window's controls, by the names the form gives them.
@@ -62,6 +66,8 @@ class Tf_AppForm : public QWidget {
     FlatButton* BCButtonFocus7 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
   } ui;
+  // The costs module's button, between the sales and the donations.
+  FlatButton* costsButton() const { return costsButton_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -93,5 +99,6 @@ class Tf_AppForm : public QWidget {
   bool ignoreNextMove_ = false;
   bool shown_ = false;
   QTranslator* translator_ = nullptr;
+  FlatButton* costsButton_ = nullptr;
   QTimer* retryOpen_ = nullptr;  // while another program holds the file at start
 };

@@ -26,7 +26,7 @@ struct YearSummary {
   int year = 0;
   std::array<Figures, 4> quarters;
   // The year's revenue and the year's costs: its income is not the sum of the quarters' incomes.
-  Figures year;
+  Figures total;
 };
 
 // The year as the database holds it now.

@@ -91,7 +91,7 @@ void Tfrm_Settings::buildControls() {
   };
   const SwitchDesign switches[] = {
       {&ui.CheckBox1, "CheckBox1", 1, "Działalność nierejestrowana", true},
-      {&ui.CheckBox6, "CheckBox6", 40, "Działalność - koszty", false},
+      {&ui.CheckBox6, "CheckBox6", 40, "Działalność - koszty", true},
       {&ui.CheckBox2, "CheckBox2", 80, "Darowizny", true},
       {&ui.CheckBox7, "CheckBox7", 120, "Budżet domowy", false},
       {&ui.CheckBox8, "CheckBox8", 160, "Auta - dziennik eksploatacji i opłat", false},
@@ -144,12 +144,15 @@ void Tfrm_Settings::InitSettings() {
   }
   if (ReadSetting(QStringLiteral("Modules_Sale")) == QLatin1String("1")) ui.CheckBox1->SetChecked(true);
   if (ReadSetting(QStringLiteral("Modules_Donation")) == QLatin1String("1")) ui.CheckBox2->SetChecked(true);
+  // A file from before the costs module has no row: the module is off there.
+  if (store::setting(QStringLiteral("Modules_Cost")) == QLatin1String("1")) ui.CheckBox6->SetChecked(true);
 }
 
 void Tfrm_Settings::Button2Click() {
   settingsApplied_->dismiss();
   WriteSetting(onOff(ui.CheckBox2), QStringLiteral("Modules_Donation"));
   WriteSetting(onOff(ui.CheckBox1), QStringLiteral("Modules_Sale"));
+  store::putSetting(QStringLiteral("Modules_Cost"), onOff(ui.CheckBox6));
   settingsApplied_->confirm(QStringLiteral("Zapisano ustawienia modułów."));
 }
 

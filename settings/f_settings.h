@@ -23,7 +23,7 @@ class Tfrm_Settings : public QWidget {
  public:
   explicit Tfrm_Settings(QWidget* parent = nullptr);
 
-  // Sets the two working switches from the stored settings.
+  // Sets the working switches from the stored settings.
   void InitSettings();
   void Button2Click();
   void BCButtonFocus5Click();

@@ -24,6 +24,7 @@
 #include "controls/scaling.h"
 #include "donations/frm_donations.h"
 #include "gui_fixtures.h"
+#include "costs/frm_costs.h"
 #include "settings/f_settings.h"
 #include "store/backups.h"
 #include "store/sales_store.h"
@@ -78,17 +79,18 @@ TEST_F(SettingsTest, FreshFileShowsTheTwoWorkingSwitchesOnAndApplyRewritesThem) 
     int y;
     QString caption;
     bool enabled;
+    bool checked;
   } designs[] = {
-      {"CheckBox1", 1, "Działalność nierejestrowana", true},
-      {"CheckBox6", 40, "Działalność - koszty", false},
-      {"CheckBox2", 80, "Darowizny", true},
-      {"CheckBox7", 120, "Budżet domowy", false},
-      {"CheckBox8", 160, "Auta - dziennik eksploatacji i opłat", false},
+      {"CheckBox1", 1, "Działalność nierejestrowana", true, true},
+      {"CheckBox6", 40, "Działalność - koszty", true, false},
+      {"CheckBox2", 80, "Darowizny", true, true},
+      {"CheckBox7", 120, "Budżet domowy", false, false},
+      {"CheckBox8", 160, "Auta - dziennik eksploatacji i opłat", false, false},
   };
   for (const Design& d : designs) {
     TVYRCheckbox* box = Switch(d.name);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->Checked(), d.enabled) << d.name;
+    EXPECT_EQ(box->Checked(), d.checked) << d.name;
     EXPECT_EQ(box->isEnabled(), d.enabled) << d.name;
     EXPECT_EQ(box->Caption(), d.caption) << d.name;
     EXPECT_EQ(box->CheckBoxStyle(), TVYRCheckbox::ToogleButton_Left) << d.name;
@@ -110,6 +112,7 @@ TEST_F(SettingsTest, FreshFileShowsTheTwoWorkingSwitchesOnAndApplyRewritesThem) 
   Apply();
   EXPECT_EQ(ReadSetting("Modules_Sale"), "1");
   EXPECT_EQ(ReadSetting("Modules_Donation"), "1");
+  EXPECT_EQ(ReadSetting("Modules_Cost"), "0");
   EXPECT_TRUE(recorder_.messages.isEmpty());
   EXPECT_TRUE(recorder_.errors.isEmpty());
   // Said in the page, beside the button, whole.
@@ -159,7 +162,7 @@ TEST_F(SettingsTest, DonationIsWrittenFirstAndStaysWhenTheSecondWriteFails) {
 TEST_F(SettingsTest, DisabledSwitchesIgnoreClicksAndKeys) {
   CreateFreshDatabase();
   Open();
-  for (const char* name : {"CheckBox6", "CheckBox7", "CheckBox8"}) {
+  for (const char* name : {"CheckBox7", "CheckBox8"}) {
     TVYRCheckbox* box = Switch(name);
     QSignalSpy clicks(box, &TVYRCheckbox::clicked);
     QTest::mouseClick(box, Qt::LeftButton);
@@ -181,14 +184,17 @@ TEST_F(RestartTest, ModuleButtonsFollowTheAppliedSwitchesAtTheNextStartOnly) {
   struct Step {
     bool sale;
     bool donation;
-  } steps[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+    bool costs;
+  } steps[] = {{true, false, true}, {false, false, false}, {true, true, true}, {false, true, false}};
   for (const Step& s : steps) {
     auto form = Start();
     form->BCButtonFocus7Click();
     ASSERT_TRUE(form->SettingsFrame);
     const bool saleBefore = form->ui.BCButtonFocus3->isVisible();
     const bool donationBefore = form->ui.BCButtonFocus5->isVisible();
-    for (auto [name, wanted] : {std::pair{"CheckBox1", s.sale}, std::pair{"CheckBox2", s.donation}}) {
+    const bool costsBefore = form->costsButton()->isVisible();
+    for (auto [name, wanted] :
+         {std::pair{"CheckBox1", s.sale}, std::pair{"CheckBox2", s.donation}, std::pair{"CheckBox6", s.costs}}) {
       TVYRCheckbox* box = Switch(*form, name);
       ASSERT_NE(box, nullptr);
       if (box->Checked() != wanted) QTest::mouseClick(box, Qt::LeftButton);
@@ -197,14 +203,60 @@ TEST_F(RestartTest, ModuleButtonsFollowTheAppliedSwitchesAtTheNextStartOnly) {
     // Nothing changes in the running window.
     EXPECT_EQ(form->ui.BCButtonFocus3->isVisible(), saleBefore);
     EXPECT_EQ(form->ui.BCButtonFocus5->isVisible(), donationBefore);
+    EXPECT_EQ(form->costsButton()->isVisible(), costsBefore);
     form.reset();
 
     auto restarted = Start();
     EXPECT_EQ(restarted->ui.BCButtonFocus3->isVisible(), s.sale) << s.sale << s.donation;
     EXPECT_EQ(restarted->ui.BCButtonFocus5->isVisible(), s.donation) << s.sale << s.donation;
+    EXPECT_EQ(restarted->costsButton()->isVisible(), s.costs) << s.sale << s.donation;
+    EXPECT_EQ(restarted->findChild<QWidget*>("Button_ModuleCosts"), restarted->costsButton());
     EXPECT_TRUE(restarted->ui.BCButtonFocus7->isVisible());
   }
   EXPECT_TRUE(recorder_.errors.isEmpty());
+}
+
+// The costs module came later: a file from before it has no switch row and shows no costs button;
+// switched on, its button stands between the sales and the donations and Alt+4 opens it.
+TEST_F(RestartTest, TheCostsButtonShowsOnlyWhenSwitchedOnBetweenSalesAndDonations) {
+  {
+    auto form = Start();
+    EXPECT_FALSE(form->costsButton()->isVisible());
+  }
+  DbConnection->close();
+  DbQuery->setSql("DELETE FROM Settings WHERE Name = 'Modules_Cost'");
+  DbQuery->exec();
+  DbTransaction->commit();
+  {
+    auto form = Start();
+    EXPECT_FALSE(form->costsButton()->isVisible());
+    form->BCButtonFocus7Click();
+    TVYRCheckbox* box = Switch(*form, "CheckBox6");
+    EXPECT_FALSE(box->Checked());
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::mouseClick(form->SettingsFrame->ui.Button2, Qt::LeftButton);
+  }
+  EXPECT_EQ(ReadSetting("Modules_Cost"), "1");
+  auto form = Start();
+  FlatButton* costs = form->costsButton();
+  ASSERT_TRUE(costs->isVisible());
+  EXPECT_EQ(costs->text(), "Działalność - koszty");
+  EXPECT_EQ(costs->size(), form->ui.BCButtonFocus3->size());
+  EXPECT_GT(costs->y(), form->ui.BCButtonFocus3->y());
+  EXPECT_LT(costs->y(), form->ui.BCButtonFocus5->y());
+  EXPECT_EQ(costs->toolTip(), "Alt+4");
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(form.get(), Qt::Key_4, Qt::AltModifier);
+  QTRY_VERIFY(form->costsFrame);
+  EXPECT_EQ(form->ui.ScrollBox1->widget(), form->costsFrame.data());
+  EXPECT_TRUE(costs->isCurrent());
+  EXPECT_FALSE(form->ui.BCButtonFocus3->isCurrent());
+  QTest::keyClick(form.get(), Qt::Key_2, Qt::AltModifier);
+  QTRY_VERIFY(form->DonationsFrame);
+  EXPECT_FALSE(form->costsFrame);
+  EXPECT_FALSE(costs->isCurrent());
+  EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
 }
 
 TEST_F(RestartTest, ModuleButtonsOpenAFreshFrameOnEveryPress) {

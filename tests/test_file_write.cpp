@@ -155,3 +155,21 @@ TEST_F(FileWriteTest, TheRenameStepReplacesWholeOrLeavesBothFiles) {
   EXPECT_EQ(ReadBytes(pdf), "nowy");
   EXPECT_FALSE(QFileInfo::exists(part));
 }
+
+// A copy made as new never replaces a file, also one that appears while it is copied, and leaves
+// nothing of itself when it does not take its name.
+TEST_F(FileWriteTest, ACopyAsNewNeverReplacesAFile) {
+  const QString source = Path("paragon.jpg");
+  WriteBytes(source, "skan");
+  QDir(dir_.path()).mkdir("Koszty");
+  const QString target = Path("Koszty/paragon.jpg");
+  EXPECT_TRUE(files::copyFileAsNew(source, target));
+  EXPECT_EQ(ReadBytes(target), QByteArray("skan"));
+  WriteBytes(source, "inny skan");
+  EXPECT_FALSE(files::copyFileAsNew(source, target));
+  EXPECT_EQ(ReadBytes(target), QByteArray("skan"));
+  EXPECT_EQ(Entries(Path("Koszty")), QStringList{"paragon.jpg"});
+  EXPECT_EQ(ReadBytes(source), QByteArray("inny skan"));
+  EXPECT_THROW(files::copyFileAsNew(Path("nie-ma.jpg"), Path("Koszty/nie-ma.jpg")), AppError);
+  EXPECT_EQ(Entries(Path("Koszty")), QStringList{"paragon.jpg"});
+}

@@ -8,6 +8,7 @@
 
 #include "base/errors.h"
 #include "fixtures.h"
+#include "store/costs_store.h"
 #include "store/schema.h"
 #include "store/settings_store.h"
 
@@ -103,6 +104,28 @@ TEST_F(SchemaTest, TheProgramsStepsKeepEarlierDocumentsAsIssued) {
   EXPECT_EQ(q.value(1).toString(), "Firma Nowak\r\n");
   EXPECT_EQ(q.value(2).toString(), "Łódź");
   EXPECT_FALSE(q.next());
+}
+
+// A file from before the costs module gets its tables empty and the module switched off; what it
+// held stays as it was.
+TEST_F(SchemaTest, AnOlderFileGetsTheCostsTablesEmptyAndTheModuleOff) {
+  CreateFreshDatabase(false);
+  store::upgradeDatabase(std::vector<store::UpgradeStep>(store::upgradeSteps().begin(), store::upgradeSteps().begin() + 6));
+  ASSERT_EQ(store::schemaVersion(), 7);
+  QSqlQuery q(DbConnection->database());
+  ASSERT_TRUE(q.exec("INSERT INTO sale (Date, Amount, Quantity, Unit, Amount_Total, Tax, Product, NIP) VALUES "
+                     "(1767225600, 1000, 1000, 'Sztuka', 1000, '0', 'Kubek', 0)"));
+  EXPECT_FALSE(Tables().contains("cost"));
+  EXPECT_EQ(store::upgradeDatabase(), store::currentSchemaVersion());
+  EXPECT_EQ(store::checkDatabaseFile().state, store::FileState::Ready);
+  EXPECT_TRUE(Tables().contains("cost"));
+  EXPECT_TRUE(Tables().contains("cost_log"));
+  EXPECT_TRUE(store::allCosts().empty());
+  EXPECT_EQ(store::costSumBetween(0, 2000000000), 0);
+  EXPECT_EQ(ReadSetting("Modules_Cost"), "0");
+  ASSERT_TRUE(q.exec("select count(*) from sale"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
 // A first start that failed or was killed leaves an empty file; the next start makes it anew.
