@@ -575,7 +575,7 @@ void TFrame_Costs::refreshSummary() {
                               cell(summary::lossText(f), false, bold)});
   };
   for (int q = 0; q < 4; ++q) addRow(summary::quarterText(q + 1), figures.quarters[static_cast<size_t>(q)], false);
-  addRow(summary::yearText(figures.year), figures.total, true);
+  addRow(summary::yearText(figures.year), figures.wholeYear, true);
 }
 
 void TFrame_Costs::summaryPdf() {

@@ -26,7 +26,7 @@ struct YearSummary {
   int year = 0;
   std::array<Figures, 4> quarters;
   // The year's revenue and the year's costs: its income is not the sum of the quarters' incomes.
-  Figures total;
+  Figures wholeYear;
 };
 
 // The year as the database holds it now.
@@ -44,7 +44,8 @@ struct CategoryCosts {
   std::vector<store::CostRow> costs;
   money::GroszSum sum = 0;
 };
-// The year's costs grouped by category, the categories in Polish alphabetical order.
+// The year's costs grouped by category, the categories in Polish alphabetical order and the costs
+// without one last.
 std::vector<CategoryCosts> costsByCategory(int year);
 
 // What the printed summary says where the figures go.

@@ -108,7 +108,7 @@ TEST_F(DbStoreTest, FirstStartWorksWhereDoubleQuotedTextIsNoString) {
   EXPECT_EQ(
       peek.Rows("select Name, Value from Settings order by id"),
       QStringList({"DBVER|" + QString::number(store::currentSchemaVersion()), "Modules_Sale|1", "Modules_Donation|1",
-                   "Seller|", "Doc_City|", "Bank_Account|", "Document_Note|", "Seller_NIP|"}));
+                   "Seller|", "Doc_City|", "Bank_Account|", "Document_Note|", "Seller_NIP|", "Modules_Cost|0"}));
   EXPECT_EQ(peek.Column("select count(*) from sale_limits").value(0).toInt(), 4);
 }
 

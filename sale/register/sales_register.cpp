@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/app_paths.h"
+#include "base/csv_text.h"
 #include "base/file_write.h"
 #include "base/memo_text.h"
 #include "base/money.h"
@@ -110,21 +111,6 @@ double saleRowHeight(const store::RegisterSale& s) {
   return std::max(lineCount(s.product, kProductWidth), lineCount(s.unit, kUnitWidth)) * kLine + kCell;
 }
 }  // namespace layout
-
-// A field quoted only where RFC 4180 asks for it: a separator, a quote or a line break inside.
-void appendCsvField(QByteArray& out, const QByteArray& field) {
-  const bool quote = field.contains(';') || field.contains('"') || field.contains('\n') || field.contains('\r');
-  if (!quote) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
 
 }  // namespace
 
@@ -377,7 +363,7 @@ TemplateText registerHtml(const Register& reg) {
 
 QByteArray csvBytes(const Register& reg) {
   // Decimal commas, as a Polish spreadsheet reads them; the money texts never follow the locale.
-  QByteArray out("\xEF\xBB\xBF");
+  QByteArray out(csv::kBom);
   out.reserve(static_cast<qsizetype>(reg.sales.size()) * 80 + 128);
   out += QStringLiteral("Lp.;Data;Produkt;Ilość;Jednostka;Cena jednostkowa;Wartość;NIP\r\n").toUtf8();
   auto day = reg.days.begin();
@@ -388,11 +374,11 @@ QByteArray csvBytes(const Register& reg) {
     out += ';';
     out += dateText;
     out += ';';
-    appendCsvField(out, s.product.toUtf8());
+    csv::appendField(out, s.product.toUtf8());
     out += ';';
     out += money::fixedText(s.quantity, money::kThousandthsDecimals).toLatin1();
     out += ';';
-    appendCsvField(out, s.unit.toUtf8());
+    csv::appendField(out, s.unit.toUtf8());
     out += ';';
     out += money::fixedText(s.amount, money::kGroszDecimals).toLatin1();
     out += ';';
