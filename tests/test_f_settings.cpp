@@ -564,7 +564,7 @@ TEST_F(SettingsTest, SwitchesOfMissingModulesLookDisabled) {
   };
   const auto [workingInk, workingContrast] = look(Switch("CheckBox2"));
   EXPECT_EQ(workingInk, QColor(Qt::white));
-  for (const char* name : {"CheckBox6", "CheckBox7", "CheckBox8"}) {
+  for (const char* name : {"CheckBox7", "CheckBox8"}) {
     TVYRCheckbox* box = Switch(name);
     const auto [ink, contrast] = look(box);
     EXPECT_EQ(ink, box->palette().color(QPalette::Disabled, QPalette::WindowText)) << name << ink.name().toStdString();

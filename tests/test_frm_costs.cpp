@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -58,7 +59,7 @@ class CostsTest : public FrameTest<TFrame_Costs> {
   };
   void Fill(const Entry& e) {
     W<DatePicker>("Dt_CostDate")->setSelectedDate(e.date);
-    W<FloatSpinEdit>("FSE_CostAmount")->lineEdit()->setText(e.amount);
+    W<FloatSpinEdit>("FSE_CostAmount")->findChild<QLineEdit*>()->setText(e.amount);
     W<QLineEdit>("Edit_CostDescription")->setText(e.description);
     W<QLineEdit>("Edit_CostDocument")->setText(e.document);
     W<QLineEdit>("Edit_CostSeller")->setText(e.seller);
@@ -284,7 +285,7 @@ TEST_F(CostsTest, ChangesAndRemovalsAreAskedAndKeptInTheHistory) {
   EXPECT_EQ(W<QLineEdit>("Edit_CostDescription")->text(), "Kartony 30x20");
   EXPECT_EQ(W<FloatSpinEdit>("FSE_CostAmount")->typedScaled(), 1230);
   EXPECT_EQ(W<QLineEdit>("Edit_CostAttachment")->text(), "Koszty/2026/faktura.pdf");
-  W<FloatSpinEdit>("FSE_CostAmount")->lineEdit()->setText("13,50");
+  W<FloatSpinEdit>("FSE_CostAmount")->findChild<QLineEdit*>()->setText("13,50");
   Click("Button_AddCost");
   EXPECT_EQ(add->text(), "Dodaj");
   ASSERT_EQ(store::allCosts().size(), 1u);
@@ -411,6 +412,8 @@ TEST_F(CostsTest, TheYearSummaryShowsQuartersAndTheYearAndWritesItsFiles) {
   Click("Button_SummaryPdf");
   pdfConverterProgram = saved;
   EXPECT_EQ(opened_, QStringList({DocumentsDir() + "podsumowanie_2026.pdf"}));
-  EXPECT_TRUE(QString::fromUtf8(Read(opened_.value(0))).contains("Strata 150,00"));
+  const QString html = QString::fromUtf8(Read(opened_.value(0)));
+  EXPECT_TRUE(html.contains("Podsumowanie roku 2026")) << html.left(300).toStdString();
+  EXPECT_TRUE(html.contains("<td class=\"num\">150,00</td>")) << html.toStdString();
   EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join('\n').toStdString();
 }
