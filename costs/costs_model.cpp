@@ -1,6 +1,8 @@
 #include "costs/costs_model.h"
 
+#include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QFileInfo>
 
 #include "base/checks.h"
@@ -50,6 +52,17 @@ QVariant CostsModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return text(index.row(), index.column());
     case Qt::TextAlignmentRole:
       if (index.column() == Id || index.column() == Amount) return int(Qt::AlignRight | Qt::AlignVCenter);
+      return {};
+    // The attachment's name reads as a link: a click opens it.
+    case Qt::ForegroundRole:
+      if (index.column() == Attachment && !r.values.attachment.isEmpty()) return QColor(0x6c, 0xb4, 0xff);
+      return {};
+    case Qt::FontRole:
+      if (index.column() == Attachment && !r.values.attachment.isEmpty()) {
+        QFont font;
+        font.setUnderline(true);
+        return font;
+      }
       return {};
     case Qt::ToolTipRole:
       if (index.column() == Attachment && !r.values.attachment.isEmpty())

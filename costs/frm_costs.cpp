@@ -109,7 +109,7 @@ TFrame_Costs::TFrame_Costs(QWidget* parent) : QWidget(parent) {
 
   model_ = new CostsModel(this);
   // The description, the longest text, takes the room the others leave.
-  proxy_ = makeFrameListSortable(parts, model_, {{70, 110, 130, 170, 110, 260, 150, 100, 150}, CostsModel::Description});
+  proxy_ = makeFrameListSortable(parts, model_, {{64, 150, 170, 220, 150, 300, 220, 130, 200}, CostsModel::Description});
   addEmptyListNote(ui.ListCosts, QStringLiteral("Brak kosztów spełniających warunki."))
       ->setObjectName(QStringLiteral("Lbl_NoCostsFound"));
 
