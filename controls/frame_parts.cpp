@@ -174,6 +174,24 @@ FlatButton* addActionButton(const RegisterFrameParts& parts, const char* name, c
   return addRowButton(parts.actions ? parts.actions : parts.toolbar, name, caption, designWidth, -1);
 }
 
+TEdit* addSumField(const RegisterFrameParts& parts, const char* name, const char* captionName, const char* unitName) {
+  QLayout* row = parts.toolbar->layout();
+  auto* caption = makeWhiteLabel(QStringLiteral("Suma:"), parts.toolbar, QString::fromLatin1(captionName));
+  caption->setContentsMargins(dp(6), 0, dp(4), 0);
+  row->addWidget(caption);
+  auto* sum = new TEdit(parts.toolbar);
+  sum->setObjectName(QString::fromLatin1(name));
+  sum->setReadOnly(true);
+  sum->setAlignment(Qt::AlignCenter);
+  sum->setFixedSize(dp(120), dp(32));
+  setDarkField(sum);
+  row->addWidget(sum);
+  auto* unit = makeWhiteLabel(QStringLiteral("zł"), parts.toolbar, QString::fromLatin1(unitName));
+  unit->setContentsMargins(dp(4), 0, dp(10), 0);
+  row->addWidget(unit);
+  return sum;
+}
+
 void endToolbar(const RegisterFrameParts& parts) {
   static_cast<QHBoxLayout*>(parts.toolbar->layout())->addStretch(1);
   if (parts.actions) static_cast<QHBoxLayout*>(parts.actions->layout())->addStretch(1);

@@ -14,6 +14,7 @@ class QSplitter;
 class QStackedWidget;
 class QTreeView;
 class QWidget;
+class TEdit;
 
 // Pieces every module frame builds the same way, and the skeleton the register frames share.
 
@@ -57,6 +58,9 @@ FlatButton* addToolButton(const RegisterFrameParts& parts, const char* name, con
 // The same in the action row.
 FlatButton* addActionButton(const RegisterFrameParts& parts, const char* name, const QString& caption,
                             int designWidth);
+// The sum of the listed rows in the toolbar, read-only, between "Suma:" and "zł"; the names are the
+// field's and its two labels'.
+TEdit* addSumField(const RegisterFrameParts& parts, const char* name, const char* captionName, const char* unitName);
 // Closes the toolbar rows: what follows their buttons is empty room.
 void endToolbar(const RegisterFrameParts& parts);
 // The button looks pressed while the page is on show.

@@ -4,6 +4,7 @@
 #include <QValidator>
 
 #include "base/checks.h"
+#include "base/dialogs.h"
 #include "controls/VYR.DarkMode.h"
 
 namespace {
@@ -31,4 +32,11 @@ std::optional<qint64> nipFieldValue(const QString& text) {
   static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
   if (!digits.match(nip).hasMatch()) return std::nullopt;
   return nip.toLongLong();
+}
+
+bool acceptNipCheckDigit(const QString& text) {
+  const QString digits = checks::nipDigits(text);
+  return checks::nipCheckDigitFits(digits) ||
+         dialogs::ask(QStringLiteral("Pytanie"),
+                      QStringLiteral("Numer NIP %1 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?").arg(digits));
 }

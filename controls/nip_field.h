@@ -12,4 +12,8 @@ void makeNipField(TEdit* edit);
 // separators are dropped, or nothing for any other text.
 std::optional<qint64> nipFieldValue(const QString& text);
 
+// Whether a NIP as typed may be stored: yes when its check digit fits (or it has none to check),
+// else the user is asked, since such a NIP is most likely mistyped.
+bool acceptNipCheckDigit(const QString& text);
+
 inline const QString kMsgNipDigits = QStringLiteral("NIP musi być liczbą całkowitą złożoną z samych cyfr.");

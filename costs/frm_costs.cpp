@@ -116,19 +116,7 @@ TFrame_Costs::TFrame_Costs(QWidget* parent) : QWidget(parent) {
   ui.Button_CostPageAdd = addToolButton(parts, "Button_CostPageAdd", QStringLiteral("Dodaj"), 120, 0);
   ui.Button_CostPageSearch = addToolButton(parts, "Button_CostPageSearch", QStringLiteral("Szukaj"), 120, 1);
   ui.Button_SumCosts = addToolButton(parts, "Button_SumCosts", QStringLiteral("Sumuj"), 120, 2);
-  auto* sumCaption = makeWhiteLabel(QStringLiteral("Suma:"), parts.toolbar, QStringLiteral("Lbl_CostSumCaption"));
-  sumCaption->setContentsMargins(dp(6), 0, dp(4), 0);
-  parts.toolbar->layout()->addWidget(sumCaption);
-  ui.Edt_CostSum = new TEdit(parts.toolbar);
-  ui.Edt_CostSum->setObjectName(QStringLiteral("Edt_CostSum"));
-  ui.Edt_CostSum->setReadOnly(true);
-  ui.Edt_CostSum->setAlignment(Qt::AlignCenter);
-  ui.Edt_CostSum->setFixedSize(dp(120), dp(32));
-  setDarkField(ui.Edt_CostSum);
-  parts.toolbar->layout()->addWidget(ui.Edt_CostSum);
-  auto* sumUnit = makeWhiteLabel(QStringLiteral("zł"), parts.toolbar, QStringLiteral("Lbl_CostSumUnit"));
-  sumUnit->setContentsMargins(dp(4), 0, dp(10), 0);
-  parts.toolbar->layout()->addWidget(sumUnit);
+  ui.Edt_CostSum = addSumField(parts, "Edt_CostSum", "Lbl_CostSumCaption", "Lbl_CostSumUnit");
   ui.Button_CostPageSummary =
       addToolButton(parts, "Button_CostPageSummary", QStringLiteral("Podsumowanie roku"), 200, 4);
   ui.Button_EditCost = addActionButton(parts, "Button_EditCost", QStringLiteral("Popraw"), 96);
@@ -382,12 +370,7 @@ std::optional<store::NewCost> TFrame_Costs::enteredCost() {
   if (!attachment.isEmpty() && !kept && !QFileInfo(attachment).isFile())
     check.refuse(QStringLiteral("Nie ma pliku załącznika „%1”.").arg(attachment));
   if (!dialogs::showRefusals(check.messages())) return std::nullopt;
-  // A NIP whose check digit does not fit is most likely mistyped; the user decides.
-  const QString nipText = checks::nipDigits(ui.Edit_CostSellerNip->text());
-  if (!checks::nipCheckDigitFits(nipText) &&
-      !dialogs::ask(QStringLiteral("Pytanie"),
-                    QStringLiteral("Numer NIP %1 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?").arg(nipText)))
-    return std::nullopt;
+  if (!acceptNipCheckDigit(ui.Edit_CostSellerNip->text())) return std::nullopt;
   if (ui.Dt_CostDate->selectedDate() > QDate::currentDate() &&
       !dialogs::ask(QStringLiteral("Pytanie"), QStringLiteral("Data kosztu jest późniejsza niż dzisiejsza. Zapisać?")))
     return std::nullopt;

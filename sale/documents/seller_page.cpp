@@ -96,12 +96,7 @@ void SellerPage::Button3Click() {
   const std::optional<qint64> nip = nipFieldValue(sellerNip_->text());
   if (!nip) refusals << kMsgNipDigits;
   if (!dialogs::showRefusals(refusals)) return;
-  // A NIP whose check digit does not fit is most likely mistyped; the user decides.
-  const QString nipDigits = checks::nipDigits(sellerNip_->text());
-  if (!checks::nipCheckDigitFits(nipDigits) &&
-      !dialogs::ask(QStringLiteral("Pytanie"),
-                    QStringLiteral("Numer NIP %1 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?").arg(nipDigits)))
-    return;
+  if (!acceptNipCheckDigit(sellerNip_->text())) return;
   store::writeSettings({{QStringLiteral("Seller"), memo::storedText(ui.Memo3->toPlainText())},
                         {QStringLiteral("Doc_City"), ui.Edit1->text()},
                         {QStringLiteral("Seller_NIP"), checks::nipText(*nip)},

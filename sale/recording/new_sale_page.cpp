@@ -140,12 +140,7 @@ std::optional<store::NewSale> NewSalePage::enteredSale() {
   const std::optional<qint32> date =
       check.date(ui.Dt_NewDate->selectedDate(), QStringLiteral("Data"), ui.Dt_NewDate->hasUnreadableText());
   if (!dialogs::showRefusals(check.messages())) return std::nullopt;
-  // A NIP whose check digit does not fit is most likely mistyped; the user decides.
-  const QString nipText = checks::nipDigits(ui.Edit_NewNip->text());
-  if (!checks::nipCheckDigitFits(nipText) &&
-      !dialogs::ask(QStringLiteral("Pytanie"),
-                    QStringLiteral("Numer NIP %1 ma niepoprawną cyfrę kontrolną. Zapisać mimo to?").arg(nipText)))
-    return std::nullopt;
+  if (!acceptNipCheckDigit(ui.Edit_NewNip->text())) return std::nullopt;
   // A day still to come is most often a slip of the calendar.
   if (ui.Dt_NewDate->selectedDate() > QDate::currentDate() &&
       !dialogs::ask(QStringLiteral("Pytanie"), QStringLiteral("Data sprzedaży jest późniejsza niż dzisiejsza. Zapisać?")))
