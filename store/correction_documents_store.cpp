@@ -93,10 +93,7 @@ CorrectionDocument addCorrectionDocument(CorrectionDocument document) {
   insert.bindText(QStringLiteral("Seller"), document.seller);
   insert.bindText(QStringLiteral("City"), document.city);
   insert.exec();
-  Query id(QStringLiteral("SELECT last_insert_rowid()"));
-  id.open();
-  document.id = id.asInt64(0);
-  id.close();
+  document.id = lastInsertedId();
   transaction.commit();
   return document;
 }

@@ -78,10 +78,7 @@ qint64 recordCost(const NewCost& cost) {
       ":Document, :Seller, :NIP, :Description, :Amount, :Category, :Attachment)"));
   bindCost(q, cost);
   q.exec();
-  q.setSql(QStringLiteral("SELECT last_insert_rowid()"));
-  q.open();
-  const qint64 id = q.asInt64(0);
-  q.close();
+  const qint64 id = lastInsertedId();
   transaction.commit();
   return id;
 }

@@ -360,6 +360,14 @@ Query::Query(const QString& sql) : Query() {
   setSql(sql);
 }
 
+qint64 lastInsertedId() {
+  Query q(QStringLiteral("SELECT last_insert_rowid()"));
+  q.open();
+  const qint64 id = q.asInt64(0);
+  q.close();
+  return id;
+}
+
 Query::~Query() {
   try {
     close();

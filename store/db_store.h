@@ -204,6 +204,9 @@ class Query : public TDbQuery {
   Query& operator=(const Query&) = delete;
 };
 
+// The id SQLite gave the row of the connection's last insert; read inside the insert's transaction.
+qint64 lastInsertedId();
+
 // A connection of its own to a file that is not the open database (a copy, a file being put in
 // its place): the program's connection is never pointed at one. It never makes a file that is
 // not there. Failures throw DbError with SQLite's message.

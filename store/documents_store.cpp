@@ -10,10 +10,7 @@ int AddSaleDocument(const QString& buyer, qint64 date) {
   q.bindText(QStringLiteral("Buyer"), buyer);
   q.bindInt32(QStringLiteral("Date"), date);
   q.exec();
-  q.setSql(QStringLiteral("SELECT last_insert_rowid() AS ID"));
-  q.open();
-  const qint64 id = q.valueByName(QStringLiteral("ID")).toLongLong();
-  q.close();
+  const qint64 id = store::lastInsertedId();
   if (!enc::fitsInt32(id)) throw DbError(QStringLiteral("Numer dokumentu %1 jest poza zakresem.").arg(id));
   transaction.commit();
   return static_cast<int>(id);

@@ -138,10 +138,7 @@ qint64 recordSale(const NewSale& sale) {
   Query q(kInsertSaleSql);
   bindSaleValues(q, sale);
   q.exec();
-  q.setSql(QStringLiteral("SELECT last_insert_rowid()"));
-  q.open();
-  const qint64 id = q.asInt64(0);
-  q.close();
+  const qint64 id = lastInsertedId();
   transaction.commit();
   return id;
 }
