@@ -13,6 +13,7 @@
 #include "base/file_write.h"
 #include "fixtures.h"
 #include "store/backups.h"
+#include "store/costs_store.h"
 #include "store/buyers_store.h"
 #include "store/db_store.h"
 #include "store/sales_store.h"
@@ -84,13 +85,18 @@ TEST_F(BackupsTest, RotationKeepsTheNewestFourteenAutomaticCopiesAndEveryOtherKi
 }
 
 TEST_F(BackupsTest, RestoringBringsBackTheRowsAndKeepsTheReplacedFile) {
+  store::recordCost({enc::dateToSeconds(QDate(2025, 4, 1)), "FV 1", "Hurtownia", 0, "Glina", 2500, "Towary", ""});
   const QString copy = store::makeBackup(store::BackupKind::Manual, kNow);
   store::recordSale({enc::dateToSeconds(QDate(2025, 4, 2)), 100, 1000, 0, 0, "Mleko", "Litr"});
+  store::deleteCost(store::allCosts().front().id);
   WriteSetting("Po kopii", "Seller");
   ASSERT_EQ(store::allSales().size(), 3u);
 
   ASSERT_TRUE(store::restoreBackup(copy, kNow.addSecs(60)).ok());
   EXPECT_EQ(store::allSales().size(), 2u);
+  // The costs travel in the same file.
+  ASSERT_EQ(store::allCosts().size(), 1u);
+  EXPECT_EQ(store::allCosts().front().values.description, "Glina");
   EXPECT_EQ(ReadSetting("Seller"), "");
   // The file it replaced is kept as a copy, with its three sales.
   const std::vector<store::BackupInfo> backups = store::listBackups();
