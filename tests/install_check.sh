@@ -6,6 +6,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" > /dev/null
 for f in bin/tallyrook share/tallyrook/r_template.dat share/tallyrook/f_template.dat share/tallyrook/k_template.dat \
+         share/tallyrook/e_template.dat share/tallyrook/p_template.dat \
          share/applications/tallyrook.desktop share/icons/hicolor/scalable/apps/tallyrook.svg; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
