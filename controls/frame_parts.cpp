@@ -2,6 +2,9 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +23,7 @@
 
 #include "base/glyphs.h"
 #include "controls/VYR.DarkMode.h"
+#include "controls/date_picker.h"
 #include "controls/flat_button.h"
 #include "controls/list_tools.h"
 #include "controls/scaling.h"
@@ -425,4 +429,38 @@ class OneTabStop : public QObject {
 
 void makeOneTabStop(QWidget* field) {
   field->installEventFilter(new OneTabStop(field));
+}
+
+QGridLayout* makePageGrid(QWidget* page) {
+  auto* grid = new QGridLayout(page);
+  grid->setContentsMargins(dp(12), dp(8), dp(12), dp(8));
+  grid->setHorizontalSpacing(dp(12));
+  grid->setVerticalSpacing(dp(8));
+  return grid;
+}
+
+TEdit* makePageEdit(const QString& name, QWidget* page) {
+  auto* edit = new TEdit(page);
+  edit->setObjectName(name);
+  setDarkField(edit);
+  return edit;
+}
+
+QPushButton* makePageButton(const QString& name, const QString& caption, QWidget* page, int designWidth) {
+  auto* button = new QPushButton(caption, page);
+  button->setObjectName(name);
+  button->setFixedWidth(dp(designWidth));
+  return button;
+}
+
+DatePicker* makePageDatePicker(const QString& name, QWidget* page, bool yearFirst, const QDate& earliest,
+                               const QDate& date, const QDate& latest) {
+  auto* picker = new DatePicker(page);
+  picker->setObjectName(name);
+  picker->setPartOrder(yearFirst ? DatePicker::PartOrder::YearMonthDay : DatePicker::PartOrder::SystemShort);
+  picker->setDayRange(earliest, latest);
+  picker->setSelectedDate(date);
+  picker->setFixedWidth(dp(210));
+  setDarkField(picker);
+  return picker;
 }

@@ -6,6 +6,9 @@
 
 class QAbstractButton;
 class QAbstractItemModel;
+class QDate;
+class QGridLayout;
+class QPushButton;
 
 class FlatButton;
 class ListProxy;
@@ -15,6 +18,7 @@ class QStackedWidget;
 class QTreeView;
 class QWidget;
 class TEdit;
+class DatePicker;
 
 // Pieces every module frame builds the same way, and the skeleton the register frames share.
 
@@ -90,3 +94,15 @@ QString userSettingsFile();
 void makeOneTabStop(QWidget* field);
 // A new page "Page<n>" at the end of the stack.
 QWidget* addPage(const RegisterFrameParts& parts);
+
+// The parts of a register frame's page, as the donations and the costs lay them out.
+// The page's grid, with the frames' margins and spacing.
+QGridLayout* makePageGrid(QWidget* page);
+// A named dark text field.
+TEdit* makePageEdit(const QString& name, QWidget* page);
+// A named button, as wide as a date field unless told (design pixels).
+QPushButton* makePageButton(const QString& name, const QString& caption, QWidget* page, int designWidth = 210);
+// A named dark date field over the days given, showing date, in the year-first or the system's
+// short order.
+DatePicker* makePageDatePicker(const QString& name, QWidget* page, bool yearFirst, const QDate& earliest,
+                               const QDate& date, const QDate& latest);

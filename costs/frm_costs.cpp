@@ -48,38 +48,19 @@ const QStringList kFixedCategories = {QStringLiteral("Materiały i surowce"), QS
 const QString kAllCategories = QStringLiteral("(wszystkie)");
 
 TEdit* edit(const char* name, QWidget* parent) {
-  auto* edit = new TEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  setDarkField(edit);
-  return edit;
+  return makePageEdit(QString::fromLatin1(name), parent);
 }
 
-DatePicker* picker(const char* name, QWidget* parent, DatePicker::PartOrder order, const QDate& date) {
-  auto* picker = new DatePicker(parent);
-  picker->setObjectName(QString::fromLatin1(name));
-  picker->setPartOrder(order);
-  // Stored dates begin and end where the database's do.
-  picker->setDayRange(checks::firstStorableDay(), checks::lastStorableDay());
-  picker->setSelectedDate(date);
-  picker->setFixedWidth(dp(210));
-  setDarkField(picker);
+// Stored dates begin and end where the database's do; a date takes one Tab stop.
+DatePicker* picker(const char* name, QWidget* parent, bool yearFirst, const QDate& date) {
+  DatePicker* picker = makePageDatePicker(QString::fromLatin1(name), parent, yearFirst, checks::firstStorableDay(),
+                                          date, checks::lastStorableDay());
   makeOneTabStop(picker);
   return picker;
 }
 
 QPushButton* pageButton(const char* name, const QString& caption, QWidget* parent, int width = 210) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setFixedWidth(dp(width));
-  return button;
-}
-
-QGridLayout* pageGrid(QWidget* page) {
-  auto* grid = new QGridLayout(page);
-  grid->setContentsMargins(dp(12), dp(8), dp(12), dp(8));
-  grid->setHorizontalSpacing(dp(12));
-  grid->setVerticalSpacing(dp(8));
-  return grid;
+  return makePageButton(QString::fromLatin1(name), caption, parent, width);
 }
 
 QStandardItem* cell(const QString& text, bool number = false, bool bold = false) {
@@ -174,10 +155,10 @@ TFrame_Costs::TFrame_Costs(QWidget* parent) : QWidget(parent) {
 
 void TFrame_Costs::buildSearchPage() {
   QWidget* p = ui.Page_CostSearch;
-  QGridLayout* grid = pageGrid(p);
+  QGridLayout* grid = makePageGrid(p);
   const QDate today = QDate::currentDate();
-  ui.Dt_CostFrom = picker("Dt_CostFrom", p, DatePicker::PartOrder::YearMonthDay, QDate(today.year(), 1, 1));
-  ui.Dt_CostTo = picker("Dt_CostTo", p, DatePicker::PartOrder::YearMonthDay, today);
+  ui.Dt_CostFrom = picker("Dt_CostFrom", p, true, QDate(today.year(), 1, 1));
+  ui.Dt_CostTo = picker("Dt_CostTo", p, true, today);
   ui.Cmb_CostSearchCategory = new TComboBox(p);
   ui.Cmb_CostSearchCategory->setObjectName(QStringLiteral("Cmb_CostSearchCategory"));
   ui.Cmb_CostSearchCategory->setFixedWidth(dp(300));
@@ -202,8 +183,8 @@ void TFrame_Costs::buildSearchPage() {
 
 void TFrame_Costs::buildAddPage() {
   QWidget* p = ui.Page_CostAdd;
-  QGridLayout* grid = pageGrid(p);
-  ui.Dt_CostDate = picker("Dt_CostDate", p, DatePicker::PartOrder::SystemShort, QDate::currentDate());
+  QGridLayout* grid = makePageGrid(p);
+  ui.Dt_CostDate = picker("Dt_CostDate", p, false, QDate::currentDate());
   ui.FSE_CostAmount = new FloatSpinEdit(2, p);
   ui.FSE_CostAmount->setObjectName(QStringLiteral("FSE_CostAmount"));
   ui.FSE_CostAmount->setFixedWidth(dp(210));
@@ -286,9 +267,7 @@ void TFrame_Costs::buildHistoryPage() {
 
 void TFrame_Costs::buildSummaryPage() {
   QWidget* p = ui.Page_YearSummary;
-  auto* grid = new QGridLayout(p);
-  grid->setContentsMargins(dp(12), dp(8), dp(12), dp(8));
-  grid->setHorizontalSpacing(dp(12));
+  QGridLayout* grid = makePageGrid(p);
   grid->setVerticalSpacing(dp(6));
   ui.SP_SummaryYear = new QSpinBox(p);
   ui.SP_SummaryYear->setObjectName(QStringLiteral("SP_SummaryYear"));
@@ -366,8 +345,7 @@ std::optional<store::NewCost> TFrame_Costs::enteredCost() {
   const std::optional<qint64> nip = nipFieldValue(ui.Edit_CostSellerNip->text());
   if (!nip) check.refuse(kMsgNipDigits);
   const QString attachment = ui.Edit_CostAttachment->text().trimmed();
-  const bool kept = editing_ && !attachment.isEmpty() && attachment == editedAttachment_;
-  if (!attachment.isEmpty() && !kept && !QFileInfo(attachment).isFile())
+  if (!attachment.isEmpty() && !isEditedAttachment(attachment) && !QFileInfo(attachment).isFile())
     check.refuse(QStringLiteral("Nie ma pliku załącznika „%1”.").arg(attachment));
   if (!dialogs::showRefusals(check.messages())) return std::nullopt;
   if (!acceptNipCheckDigit(ui.Edit_CostSellerNip->text())) return std::nullopt;
@@ -385,7 +363,7 @@ std::optional<store::NewCost> TFrame_Costs::enteredCost() {
 }
 
 QString TFrame_Costs::keptAttachment(const store::NewCost& cost) {
-  if (cost.attachment.isEmpty() || (editing_ && cost.attachment == editedAttachment_)) return cost.attachment;
+  if (cost.attachment.isEmpty() || isEditedAttachment(cost.attachment)) return cost.attachment;
   return costs::keepAttachment(cost.attachment, enc::secondsToDate(cost.date).year());
 }
 
@@ -502,11 +480,7 @@ void TFrame_Costs::sumCosts() {
   // What the list shows, after the quick filter.
   money::GroszSum sum = 0;
   const std::vector<store::CostRow>& rows = model_->rows();
-  if (!proxy_->isFiltering()) {
-    for (const store::CostRow& row : rows) sum += row.values.amount;
-  } else {
-    for (int r = 0; r < proxy_->rowCount(); ++r) sum += rows[static_cast<size_t>(proxy_->sourceRow(r))].values.amount;
-  }
+  for (int r = 0; r < proxy_->rowCount(); ++r) sum += rows[static_cast<size_t>(proxy_->sourceRow(r))].values.amount;
   ui.Edt_CostSum->setText(amountText(sum));
 }
 

@@ -111,6 +111,10 @@ class TFrame_Costs : public QWidget {
   std::optional<store::NewCost> enteredCost();
   // The attachment field's file copied into the costs' folder, unless it is the kept copy already.
   QString keptAttachment(const store::NewCost& cost);
+  // The text names the kept copy of the cost being changed.
+  bool isEditedAttachment(const QString& text) const {
+    return editing_ && !text.isEmpty() && text == editedAttachment_;
+  }
   void setEditing(std::optional<qint64> costId);
   void clearEntry();
   // The cost of the list's current row, or nothing (the user has been told).

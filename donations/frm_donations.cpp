@@ -31,23 +31,9 @@ const QDate kDesignFrom(2025, 1, 1);
 const QDate kDesignTo(2025, 3, 25);
 const QDate kLatest(9999, 12, 31);
 
-TEdit* edit(const QString& name, QWidget* parent) {
-  auto* edit = new TEdit(parent);
-  edit->setObjectName(name);
-  setDarkField(edit);
-  return edit;
-}
-
 DatePicker* picker(const QString& name, QWidget* parent, DatePicker::PartOrder order, const QDate& earliest,
                    const QDate& date, const QDate& latest = kLatest) {
-  auto* picker = new DatePicker(parent);
-  picker->setObjectName(name);
-  picker->setPartOrder(order);
-  picker->setDayRange(earliest, latest);
-  picker->setSelectedDate(date);
-  picker->setFixedWidth(dp(210));
-  setDarkField(picker);
-  return picker;
+  return makePageDatePicker(name, parent, order == DatePicker::PartOrder::YearMonthDay, earliest, date, latest);
 }
 
 FloatSpinEdit* spin(const QString& name, QWidget* parent, double value) {
@@ -57,13 +43,6 @@ FloatSpinEdit* spin(const QString& name, QWidget* parent, double value) {
   spin->setFixedWidth(dp(210));
   setDarkField(spin);
   return spin;
-}
-
-QPushButton* pageButton(const QString& name, const QString& caption, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setFixedWidth(dp(210));
-  return button;
 }
 
 QLabel* whiteLabel(const QString& caption, QWidget* parent) {
@@ -103,10 +82,7 @@ TFrame_Donations::TFrame_Donations(QWidget* parent) : QWidget(parent) {
 }
 
 void TFrame_Donations::buildSearchPage() {
-  auto* grid = new QGridLayout(ui.Page1);
-  grid->setContentsMargins(dp(12), dp(8), dp(12), dp(8));
-  grid->setHorizontalSpacing(dp(12));
-  grid->setVerticalSpacing(dp(8));
+  QGridLayout* grid = makePageGrid(ui.Page1);
 
   ui.Dt_From =
       picker(QStringLiteral("Dt_From"), ui.Page1, DatePicker::PartOrder::YearMonthDay, QDate(1970, 1, 1), kDesignFrom);
@@ -114,10 +90,10 @@ void TFrame_Donations::buildSearchPage() {
       picker(QStringLiteral("DT_To"), ui.Page1, DatePicker::PartOrder::YearMonthDay, QDate(1970, 1, 1), kDesignTo);
   ui.FSE_AmountFrom = spin(QStringLiteral("FSE_AmountFrom"), ui.Page1, 0);
   ui.FSE_AmountTo = spin(QStringLiteral("FSE_AmountTo"), ui.Page1, 999999);
-  ui.Edit_SearchName = edit(QStringLiteral("Edit_SearchName"), ui.Page1);
-  ui.Edit_SearchMail = edit(QStringLiteral("Edit_SearchMail"), ui.Page1);
-  ui.Edit_Search_Source = edit(QStringLiteral("Edit_Search_Source"), ui.Page1);
-  ui.Button2 = pageButton(QStringLiteral("Button2"), QStringLiteral("Szukaj"), ui.Page1);
+  ui.Edit_SearchName = makePageEdit(QStringLiteral("Edit_SearchName"), ui.Page1);
+  ui.Edit_SearchMail = makePageEdit(QStringLiteral("Edit_SearchMail"), ui.Page1);
+  ui.Edit_Search_Source = makePageEdit(QStringLiteral("Edit_Search_Source"), ui.Page1);
+  ui.Button2 = makePageButton(QStringLiteral("Button2"), QStringLiteral("Szukaj"), ui.Page1);
 
   // Four compact rows, so the page fits the client area at the window's first size.
   grid->addWidget(whiteLabel(QStringLiteral("Data"), ui.Page1), 0, 0);
@@ -141,20 +117,17 @@ void TFrame_Donations::buildSearchPage() {
 }
 
 void TFrame_Donations::buildAddPage() {
-  auto* grid = new QGridLayout(ui.Page2);
-  grid->setContentsMargins(dp(12), dp(8), dp(12), dp(8));
-  grid->setHorizontalSpacing(dp(12));
-  grid->setVerticalSpacing(dp(8));
+  QGridLayout* grid = makePageGrid(ui.Page2);
 
   // Stored dates begin and end where the database's do.
   ui.Dt_NewDate = picker(QStringLiteral("Dt_NewDate"), ui.Page2, DatePicker::PartOrder::SystemShort,
                          checks::firstStorableDay(), QDate::currentDate(), checks::lastStorableDay());
   ui.FSE_NewAmount = spin(QStringLiteral("FSE_NewAmount"), ui.Page2, 0);
-  ui.Edit_NewName = edit(QStringLiteral("Edit_NewName"), ui.Page2);
-  ui.Edit_NewMail = edit(QStringLiteral("Edit_NewMail"), ui.Page2);
-  ui.edit_NewSource = edit(QStringLiteral("edit_NewSource"), ui.Page2);
-  ui.Edit_NewComment = edit(QStringLiteral("Edit_NewComment"), ui.Page2);
-  ui.Button1 = pageButton(QStringLiteral("Button1"), QStringLiteral("Dodaj"), ui.Page2);
+  ui.Edit_NewName = makePageEdit(QStringLiteral("Edit_NewName"), ui.Page2);
+  ui.Edit_NewMail = makePageEdit(QStringLiteral("Edit_NewMail"), ui.Page2);
+  ui.edit_NewSource = makePageEdit(QStringLiteral("edit_NewSource"), ui.Page2);
+  ui.Edit_NewComment = makePageEdit(QStringLiteral("Edit_NewComment"), ui.Page2);
+  ui.Button1 = makePageButton(QStringLiteral("Button1"), QStringLiteral("Dodaj"), ui.Page2);
 
   grid->addWidget(whiteLabel(QStringLiteral("Data"), ui.Page2), 0, 0);
   grid->addWidget(ui.Dt_NewDate, 0, 1);

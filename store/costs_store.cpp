@@ -53,7 +53,8 @@ std::vector<CostRow> findCosts(const CostFilter& filter) {
   q.bindInt64(QStringLiteral(":DateTo"), filter.dateTo);
   if (filter.category) q.bindText(QStringLiteral(":Category"), *filter.category);
   std::vector<CostRow> rows = readCosts(q);
-  std::erase_if(rows, [&filter](const CostRow& row) { return !matchesText(row.values, filter.text.trimmed()); });
+  const QString text = filter.text.trimmed();
+  std::erase_if(rows, [&text](const CostRow& row) { return !matchesText(row.values, text); });
   return rows;
 }
 
