@@ -9,7 +9,7 @@ const char* const kColumns =
     "c.id, c.Number, c.Year, c.Date, c.Doc_ID, c.Sale_ID, c.Correction_ID, c.Reason, c.Sale_Date, c.Product, c.Unit, "
     "c.Amount, "
     "c.Quantity_Before, c.Quantity_After, c.Value_Before, c.Difference, c.Seller, c.City, d.Buyer, d.Date, "
-    "COALESCE(d.Invoice, 0), COALESCE(i.Seller_NIP, 0)";
+    "COALESCE(d.Invoice, 0), COALESCE(i.Seller_NIP, 0), COALESCE(i.Note, '')";
 
 CorrectionDocument readRow(const Query& q) {
   CorrectionDocument c;
@@ -35,6 +35,7 @@ CorrectionDocument readRow(const Query& q) {
   c.docDate = q.asInt64(19);
   c.kind = q.asInt64(20) != 0 ? DocumentKind::Invoice : DocumentKind::Bill;
   c.docSellerNip = q.asInt64(21);
+  c.docNote = q.asText(22);
   return c;
 }
 

@@ -36,6 +36,7 @@ struct CorrectionDocument {
   qint64 docDate = 0;
   DocumentKind kind = DocumentKind::Bill;  // a correcting invoice corrects an invoice
   qint64 docSellerNip = 0;                 // the seller's NIP it was issued with; 0: none
+  QString docNote;                         // the note it was issued with; empty: none
 
   qint64 valueAfter() const { return valueBefore + difference; }
 };

@@ -23,9 +23,14 @@ KsefState stateOf(const QString& text) {
   return KsefState::Sent;
 }
 
-const QString kSelect = QStringLiteral(
-    "SELECT Doc_ID, Environment, State, Ksef_Number, Xml_Sha256, Accepted_At, Session_Ref, Invoice_Ref, Error_Code, "
-    "Error_Text, Xml FROM sale_document_ksef WHERE Kind = :Kind");
+// Every column but the XML, then the XML when asked for: a list of records needs no invoice bytes.
+QString selectSql(bool withXml) {
+  return QStringLiteral(
+             "SELECT Doc_ID, Environment, State, Ksef_Number, Xml_Sha256, Accepted_At, Session_Ref, Invoice_Ref, "
+             "Error_Code, Error_Text") +
+         (withXml ? QStringLiteral(", Xml") : QString()) +
+         QStringLiteral(" FROM sale_document_ksef WHERE Kind = :Kind");
+}
 
 KsefRecord readRow(const Query& q, KsefDocument kind) {
   KsefRecord r;
@@ -40,13 +45,13 @@ KsefRecord readRow(const Query& q, KsefDocument kind) {
   r.invoiceRef = q.asText(7);
   r.errorCode = q.asText(8);
   r.errorText = q.asText(9);
-  r.xml = q.asBytes(10);
+  if (q.fieldCount() > 10) r.xml = q.asBytes(10);
   return r;
 }
 }  // namespace
 
 std::optional<KsefRecord> ksefRecord(KsefDocument kind, qint64 docId) {
-  Query q(kSelect + QStringLiteral(" AND Doc_ID = :Doc"));
+  Query q(selectSql(true) + QStringLiteral(" AND Doc_ID = :Doc"));
   q.bindText(QStringLiteral("Kind"), kindText(kind));
   q.bindInt64(QStringLiteral("Doc"), docId);
   q.open();
@@ -83,7 +88,7 @@ void saveKsefRecord(const KsefRecord& r) {
 
 std::map<qint64, KsefRecord> ksefRecords(KsefDocument kind) {
   std::map<qint64, KsefRecord> records;
-  Query q(kSelect);
+  Query q(selectSql(false));
   q.bindText(QStringLiteral("Kind"), kindText(kind));
   for (q.open(); !q.eof(); q.next()) {
     KsefRecord r = readRow(q, kind);

@@ -30,7 +30,7 @@ struct KsefRecord {
 std::optional<KsefRecord> ksefRecord(KsefDocument kind, qint64 docId);
 // Stores the document's record in place of any earlier one.
 void saveKsefRecord(const KsefRecord& record);
-// Every record of that kind, by document id.
+// Every record of that kind, by document id, without the XML bytes (xml stays empty).
 std::map<qint64, KsefRecord> ksefRecords(KsefDocument kind);
 
 }  // namespace store

@@ -10,6 +10,7 @@
 
 #include "base/app_paths.h"
 #include "base/errors.h"
+#include "base/file_write.h"
 #include "base/money.h"
 #include "buildinfo.h"
 #include "fixtures.h"
@@ -18,6 +19,7 @@
 #include "sale/documents/document_terms.h"
 #include "sale/documents/fa3_invoice.h"
 #include "sale/documents/sale_document.h"
+#include "sale/ksef/ksef_invoices.h"
 #include "store/correction_documents_store.h"
 #include "store/documents_store.h"
 #include "store/sales_store.h"
@@ -395,9 +397,12 @@ TEST_F(Fa3InvoiceTest, HeaderAnnotationsAndTheFileKeepTheBytes) {
                          "PMarzy/P_PMarzyN=1"}));
 
   EXPECT_EQ(fa3Xml(id, created).value(), *xml);
-  const QString path = writeFa3Xml(id, *xml);
+  // The invoice's sale leads to its file, which is written with these bytes.
+  const Result<ksef::Target> target = ksef::targetOfSale(store::allSales()[0].id);
+  ASSERT_TRUE(target.ok()) << target.messages().join('\n').toStdString();
+  const QString path = target->xmlPath;
   EXPECT_EQ(path, DocumentsDir() + QStringLiteral("f_%1_2026.xml").arg(id));
-  EXPECT_EQ(fa3XmlPath(id), path);
+  files::writeFile(path, *xml);
   EXPECT_EQ(ReadBytes(path), *xml);
   EXPECT_THROW(fa3Xml(999, created), AppError);
 }

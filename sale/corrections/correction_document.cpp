@@ -12,10 +12,6 @@
 namespace {
 const QString kCell = QStringLiteral("</td><td>");
 
-QString originalNumber(const store::CorrectionDocument& d) {
-  return QStringLiteral("%1/%2").arg(d.docId).arg(enc::secondsToDate(d.docDate).year());
-}
-
 bool correctsInvoice(const store::CorrectionDocument& d) {
   return d.kind == store::DocumentKind::Invoice;
 }
@@ -28,8 +24,8 @@ QString kindTitle(const store::CorrectionDocument& d) {
 // "do rachunku 2/2026 z dnia 2026-12-02" or "do faktury …".
 QString originalText(const store::CorrectionDocument& d) {
   return QStringLiteral("do %1 %2 z dnia %3")
-      .arg(correctsInvoice(d) ? QStringLiteral("faktury") : QStringLiteral("rachunku"), originalNumber(d),
-           enc::secondsToDateText(d.docDate));
+      .arg(correctsInvoice(d) ? QStringLiteral("faktury") : QStringLiteral("rachunku"),
+           documentNumber(static_cast<int>(d.docId), d.docDate), enc::secondsToDateText(d.docDate));
 }
 
 QString line(const QString& lp, const store::CorrectionDocument& d, qint64 quantity, qint64 value) {
@@ -64,7 +60,6 @@ QString correctionRows(const store::CorrectionDocument& d) {
 
 TemplateText correctionDocumentHtml(const store::CorrectionDocument& d) {
   TemplateText tpl = readTemplate(QStringLiteral("k_template.dat"));
-  const std::optional<store::DocumentIssuer> issuer = store::documentIssuer(static_cast<int>(d.docId));
   const TemplateValues values = {
       {QStringLiteral("{TITLE}"), kindTitle(d)},
       {QStringLiteral("{DOCUMENT_ID}"), correctionDocumentNumber(d)},
@@ -79,21 +74,24 @@ TemplateText correctionDocumentHtml(const store::CorrectionDocument& d) {
       {QStringLiteral("{TOTAL_D}"), money::fixedText(d.difference, money::kGroszDecimals)},
       {QStringLiteral("{TOTAL_S}"), htmlText(amountInWords(d.difference))},
       // The corrected document's note: the same grounds apply to its correction.
-      {QStringLiteral("{DOCUMENT_NOTE}"), documentNoteHtml(issuer ? issuer->note : QString())},
-      {QStringLiteral("{KSEF_CODE}"), d.kind == store::DocumentKind::Invoice
-                                          ? ksef::verificationCodeOf(store::KsefDocument::Correction, d.id,
-                                                                     d.docSellerNip, enc::secondsToDate(d.date))
-                                          : QString()},
+      {QStringLiteral("{DOCUMENT_NOTE}"), documentNoteHtml(d.docNote)},
+      {QStringLiteral("{KSEF_CODE}"),
+       d.kind == store::DocumentKind::Invoice
+           ? ksef::verificationCodeOf(store::KsefDocument::Correction, d.id, d.docSellerNip, enc::secondsToDate(d.date))
+           : QString()},
   };
   tpl.lines = fillTemplate(tpl.lines, values);
   return tpl;
+}
+
+QString correctionDocumentBaseName(const store::CorrectionDocument& document) {
+  return DocumentsDir() + (correctsInvoice(document) ? QStringLiteral("fk_") : QStringLiteral("rk_")) +
+         QStringLiteral("%1_%2").arg(document.number).arg(document.year);
 }
 
 QString renderCorrectionDocument(qint64 id) {
   const std::optional<store::CorrectionDocument> document = store::correctionDocument(id);
   if (!document) throw AppError(QStringLiteral("Dokument korygujący nr %1 nie istnieje").arg(id));
   const TemplateText html = correctionDocumentHtml(*document);
-  const QString base = DocumentsDir() + (correctsInvoice(*document) ? QStringLiteral("fk_") : QStringLiteral("rk_")) +
-                       QStringLiteral("%1_%2").arg(document->number).arg(document->year);
-  return renderHtmlToPdf(base, html.lines, html.bom);
+  return renderHtmlToPdf(correctionDocumentBaseName(*document), html.lines, html.bom);
 }

@@ -18,6 +18,9 @@ QString correctionDocumentTitle(const store::CorrectionDocument& document);
 QString correctionRows(const store::CorrectionDocument& document);
 // The template filled in.
 TemplateText correctionDocumentHtml(const store::CorrectionDocument& document);
+// "Documents/rk_<number>_<year>" ("fk_…" when it corrects an invoice), without the extension: the
+// PDF's name and, for an invoice's correction, the e-invoice's.
+QString correctionDocumentBaseName(const store::CorrectionDocument& document);
 // Renders the correcting document of that id to "Documents/rk_<number>_<year>.pdf" ("fk_…" when it
 // corrects an invoice) and returns the path. Failures, a document that does not exist among them, throw AppError.
 QString renderCorrectionDocument(qint64 id);

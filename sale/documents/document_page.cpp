@@ -255,7 +255,7 @@ void DocumentPage::saveKsefXml() {
   const Result<ksef::Target> target = ksef::targetOfSale(sale->id);
   if (!dialogs::showRefusals(target.messages())) return;
   // Once KSeF has it, the file is what was sent, byte for byte.
-  const Result<QByteArray> xml = ksef::xmlToSend(*target, QDateTime::currentDateTimeUtc());
+  const Result<QByteArray> xml = ksef::xmlToSend(*target, ksef::recordOf(*target), QDateTime::currentDateTimeUtc());
   if (!dialogs::showRefusals(xml.messages())) return;
   files::writeFile(target->xmlPath, *xml);
   dialogs::showMessage(

@@ -7,7 +7,6 @@
 
 #include "base/encodings.h"
 #include "base/errors.h"
-#include "base/file_write.h"
 #include "base/memo_text.h"
 #include "base/money.h"
 #include "buildinfo.h"
@@ -326,10 +325,6 @@ Result<QByteArray> written(const Invoice& invoice, const QDateTime& created) {
   return write(invoice, created);
 }
 
-QString billRefusal(const QString& number) {
-  return QStringLiteral("Dokument %1 jest rachunkiem: e-fakturę (XML) tworzy się tylko dla faktury.").arg(number);
-}
-
 store::SaleDocumentHeader documentOrThrow(int id) {
   const std::optional<store::SaleDocumentHeader> document = store::saleDocument(id);
   if (!document) throw AppError(QStringLiteral("Dokument sprzedaży nr %1 nie istnieje").arg(id));
@@ -362,16 +357,8 @@ Result<QByteArray> fa3Xml(int documentId, const QDateTime& created) {
   return written(invoice, created);
 }
 
-QString fa3XmlPath(int documentId) {
-  const store::SaleDocumentHeader document = documentOrThrow(documentId);
-  return documentBaseName(store::DocumentKind::Invoice, documentId, enc::secondsToDate(document.date).year()) +
-         QStringLiteral(".xml");
-}
-
-QString writeFa3Xml(int documentId, const QByteArray& xml) {
-  const QString path = fa3XmlPath(documentId);
-  files::writeFile(path, xml);
-  return path;
+QString billRefusal(const QString& number) {
+  return QStringLiteral("Dokument %1 jest rachunkiem: e-fakturę (XML) tworzy się tylko dla faktury.").arg(number);
 }
 
 Result<QByteArray> fa3CorrectionXml(qint64 correctionDocumentId, const QDateTime& created, const QString& ksefNumber) {

@@ -23,11 +23,8 @@ inline const QString kMsgNoBuyerNip =
 // document without the seller's or the buyer's NIP, without the seller's name or address, or with
 // a text longer than its field in the schema.
 Result<QByteArray> fa3Xml(int documentId, const QDateTime& created);
-// "Documents/f_<id>_<year>.xml" of that document.
-QString fa3XmlPath(int documentId);
-// Writes the bytes, whole, as that document's XML file (through files::writeFile) and returns its
-// path.
-QString writeFa3Xml(int documentId, const QByteArray& xml);
+// Why the document numbered so ("1/2026") has no e-invoice: it is a bill.
+QString billRefusal(const QString& number);
 
 // The FA(3) correcting invoice (RodzajFaktury KOR) of the correcting document of that id: its
 // reason, the corrected invoice's date, number and KSeF number (ksefNumber; empty when the invoice

@@ -1,6 +1,6 @@
 #include "sale/ksef/ksef_invoices.h"
 
-#include "base/app_paths.h"
+#include "base/encodings.h"
 #include "base/file_write.h"
 #include "sale/corrections/correction_document.h"
 #include "sale/documents/fa3_invoice.h"
@@ -15,26 +15,26 @@
 namespace ksef {
 namespace {
 
-Result<Target> invoiceTarget(qint64 docId) {
-  const std::optional<store::SaleDocumentHeader> header = store::saleDocument(static_cast<int>(docId));
-  if (!header) return Result<Target>::refused({QStringLiteral("Nie ma dokumentu nr %1.").arg(docId)});
-  const QString number = documentNumber(static_cast<int>(docId), header->date);
-  if (header->kind != store::DocumentKind::Invoice)
-    return Result<Target>::refused(
-        {QStringLiteral("Dokument %1 jest rachunkiem: e-fakturę (XML) tworzy się tylko dla faktury.").arg(number)});
+// The sale's document as the sale's own read gives it: no second read on every selection.
+Result<Target> invoiceTarget(const store::StoredSale& sale) {
+  const qint64 docId = *sale.docId;
+  if (!sale.docDate) return Result<Target>::refused({QStringLiteral("Nie ma dokumentu nr %1.").arg(docId)});
+  const QString number = documentNumber(static_cast<int>(docId), *sale.docDate);
+  if (!sale.docInvoice) return Result<Target>::refused({billRefusal(number)});
   Target t;
   t.kind = store::KsefDocument::Invoice;
   t.docId = docId;
   t.invoiceId = docId;
   t.name = QStringLiteral("Faktura ") + number;
-  t.xmlPath = fa3XmlPath(static_cast<int>(docId));
+  t.xmlPath = documentBaseName(store::DocumentKind::Invoice, static_cast<int>(docId),
+                               enc::secondsToDate(*sale.docDate).year()) +
+              QStringLiteral(".xml");
   t.upoPath = t.xmlPath.chopped(4) + QStringLiteral("_upo.xml");
   return t;
 }
 
 Result<Target> correctionTarget(const store::CorrectionDocument& d) {
-  const std::optional<store::SaleDocumentHeader> original = store::saleDocument(static_cast<int>(d.docId));
-  if (!original || original->kind != store::DocumentKind::Invoice)
+  if (d.kind != store::DocumentKind::Invoice)
     return Result<Target>::refused(
         {QStringLiteral("Korekta dotyczy rachunku %1: e-fakturę korygującą tworzy się tylko dla faktury.")
              .arg(documentNumber(static_cast<int>(d.docId), d.docDate))});
@@ -43,7 +43,7 @@ Result<Target> correctionTarget(const store::CorrectionDocument& d) {
   t.docId = d.id;
   t.invoiceId = d.docId;
   t.name = QStringLiteral("Faktura korygująca ") + correctionDocumentNumber(d);
-  t.xmlPath = DocumentsDir() + QStringLiteral("fk_%1_%2.xml").arg(d.number).arg(d.year);
+  t.xmlPath = correctionDocumentBaseName(d) + QStringLiteral(".xml");
   t.upoPath = t.xmlPath.chopped(4) + QStringLiteral("_upo.xml");
   return t;
 }
@@ -62,7 +62,7 @@ Result<Target> targetOfSale(qint64 saleId) {
   if (!sale->docId)
     return Result<Target>::refused(
         {QStringLiteral("Sprzedaż nr %1 nie ma jeszcze faktury: najpierw przypisz ją do faktury.").arg(saleId)});
-  return invoiceTarget(*sale->docId);
+  return invoiceTarget(*sale);
 }
 
 std::optional<store::KsefRecord> recordOf(const Target& target) {
@@ -78,11 +78,10 @@ QString acceptedText(const Target& target, const store::KsefRecord& record) {
   return QStringLiteral("%1 ma już numer KSeF %2: nie wysyła się jej ponownie.").arg(target.name, record.ksefNumber);
 }
 
-Result<QByteArray> xmlToSend(const Target& target, const QDateTime& now) {
+Result<QByteArray> xmlToSend(const Target& target, const std::optional<store::KsefRecord>& record,
+                             const QDateTime& now) {
   // KSeF has these bytes already (or decides about them): a check asks about exactly them.
-  if (const std::optional<store::KsefRecord> record = recordOf(target);
-      record && record->state != store::KsefState::Refused && !record->xml.isEmpty())
-    return record->xml;
+  if (record && record->state != store::KsefState::Refused && !record->xml.isEmpty()) return record->xml;
   if (target.kind == store::KsefDocument::Invoice) return fa3Xml(static_cast<int>(target.docId), now);
   const std::optional<store::CorrectionDocument> d = store::correctionDocument(target.docId);
   if (!d) return Result<QByteArray>::refused({QStringLiteral("Nie ma dokumentu korygującego.")});
@@ -141,8 +140,7 @@ QString keepOutcome(const Target& target, Environment environment, const QByteAr
                  "„Sprawdź stan w KSeF”.")
           .arg(target.name);
     case Outcome::State::Failed:
-    case Outcome::State::Cancelled:
-      break;
+    case Outcome::State::Cancelled: break;
   }
   // Nothing is marked as sent: the invoice waits to be sent (or checked) later.
   const QString waits = kept && kept->state == store::KsefState::Sent

@@ -37,8 +37,10 @@ Action actionFor(const std::optional<store::KsefRecord>& record);
 // Why an accepted document is not sent again.
 QString acceptedText(const Target& target, const store::KsefRecord& record);
 
-// The bytes to send: those kept of an earlier send when KSeF has them, else built now.
-Result<QByteArray> xmlToSend(const Target& target, const QDateTime& now);
+// The bytes to send: those kept of an earlier send (record, as recordOf gives it) when KSeF has
+// them, else built now.
+Result<QByteArray> xmlToSend(const Target& target, const std::optional<store::KsefRecord>& record,
+                             const QDateTime& now);
 
 // Keeps what a send or a check came to: the record (with the bytes sent, unless it failed before
 // KSeF had them), the XML file holding exactly those bytes, the UPO beside it. Returns the message

@@ -35,7 +35,7 @@ void Sender::start(qint64 saleId) {
   }
   // A check asks where the invoice went; a send goes where the settings say now.
   environment_ = action_ == Action::Check ? environmentFromCode(record_->environment) : storedEnvironment();
-  const Result<QByteArray> xml = xmlToSend(target_, QDateTime::currentDateTimeUtc());
+  const Result<QByteArray> xml = xmlToSend(target_, record_, QDateTime::currentDateTimeUtc());
   if (!dialogs::showRefusals(xml.messages())) return;
   xml_ = *xml;
   // The context is the seller the invoice was issued by.
