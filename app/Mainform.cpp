@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -26,6 +25,7 @@
 #include "buildinfo.h"
 #include "controls/VYR.DarkMode.h"
 #include "controls/flat_button.h"
+#include "controls/frame_parts.h"
 #include "controls/scaling.h"
 #include "costs/frm_costs.h"
 #include "donations/frm_donations.h"
@@ -253,10 +253,7 @@ void Tf_AppForm::changeEvent(QEvent* event) {
 }
 
 QString Tf_AppForm::settingsFile() {
-  const QString organisation = QCoreApplication::organizationName();
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
-         (organisation.isEmpty() ? QString() : organisation + QLatin1Char('/')) + QCoreApplication::applicationName() +
-         QStringLiteral(".conf");
+  return userSettingsFile();
 }
 
 QSize Tf_AppForm::firstWindowSize(const QSize& available) const {

@@ -2,16 +2,16 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QGridLayout>
-#include <QPushButton>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -213,7 +213,8 @@ class EnterPresses : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
       // Queued, so a date typed into a picker is read before the button runs; once per key.
       if (pending_) return false;
       pending_ = true;
@@ -327,10 +328,7 @@ class ListShape : public QObject {
   void resetWidths() {
     for (int c = 0; c < static_cast<int>(designWidths_.size()); ++c)
       if (!stretch_ || c != stretch_->column()) list_->setColumnWidth(c, dp(designWidths_[static_cast<size_t>(c)]));
-    if (stretch_) {
-      stretch_->hold(dp(designWidths_[static_cast<size_t>(stretch_->column())]));
-      stretch_->release();
-    }
+    if (stretch_) stretch_->release();
     changed();
   }
 
@@ -348,7 +346,7 @@ class ListShape : public QObject {
     widths_.clear();
     for (int c = 0; c < header->count(); ++c)
       widths_ << (stretch_ && c == stretch_->column() && !stretch_->isHeld() ? QStringLiteral("*")
-                                                                              : QString::number(header->sectionSize(c)));
+                                                                             : QString::number(header->sectionSize(c)));
     sortColumn_ = header->sortIndicatorSection();
     if (sortColumn_ >= header->count()) sortColumn_ = -1;  // none chosen
     sortOrder_ = header->sortIndicatorOrder();

@@ -253,9 +253,8 @@ StretchedColumn::StretchedColumn(QTreeView* view, int column)
     if (filling_) return;
     if (section != column_) {
       fill();
-    } else if (!held_) {
+    } else {
       held_ = true;
-      emit heldByUser();
     }
   });
   connect(header, &QHeaderView::sectionCountChanged, this, [this] { fill(); });

@@ -91,10 +91,6 @@ class StretchedColumn : public QObject {
   // Stretches again from the narrowest width it may have.
   void release();
 
- signals:
-  // The user dragged the column's edge.
-  void heldByUser();
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -41,9 +41,12 @@
 #include "costs/year_summary.h"
 
 namespace {
-const QStringList kFixedCategories = {QStringLiteral("Materiały i surowce"), QStringLiteral("Towary"),
-                                      QStringLiteral("Opakowania"),          QStringLiteral("Narzędzia i wyposażenie"),
-                                      QStringLiteral("Wysyłka"),             QStringLiteral("Opłaty i prowizje"),
+const QStringList kFixedCategories = {QStringLiteral("Materiały i surowce"),
+                                      QStringLiteral("Towary"),
+                                      QStringLiteral("Opakowania"),
+                                      QStringLiteral("Narzędzia i wyposażenie"),
+                                      QStringLiteral("Wysyłka"),
+                                      QStringLiteral("Opłaty i prowizje"),
                                       QStringLiteral("Inne")};
 const QString kAllCategories = QStringLiteral("(wszystkie)");
 
@@ -81,8 +84,8 @@ QString amountText(money::GroszSum grosz) {
 }  // namespace
 
 TFrame_Costs::TFrame_Costs(QWidget* parent) : QWidget(parent) {
-  const RegisterFrameParts parts = buildRegisterFrame(
-      this, {QStringLiteral("Frame_Costs"), QStringLiteral("Działalność - koszty"), 36, 236, true});
+  const RegisterFrameParts parts =
+      buildRegisterFrame(this, {QStringLiteral("Frame_Costs"), QStringLiteral("Działalność - koszty"), 36, 236, true});
   ui.Label1 = parts.heading;
   ui.ListCosts = parts.list;
   ui.ListCosts->setObjectName(QStringLiteral("ListCosts"));
@@ -90,7 +93,8 @@ TFrame_Costs::TFrame_Costs(QWidget* parent) : QWidget(parent) {
 
   model_ = new CostsModel(this);
   // The description, the longest text, takes the room the others leave.
-  proxy_ = makeFrameListSortable(parts, model_, {{64, 150, 170, 220, 150, 300, 220, 130, 200}, CostsModel::Description});
+  proxy_ =
+      makeFrameListSortable(parts, model_, {{64, 150, 170, 220, 150, 300, 220, 130, 200}, CostsModel::Description});
   addEmptyListNote(ui.ListCosts, QStringLiteral("Brak kosztów spełniających warunki."))
       ->setObjectName(QStringLiteral("Lbl_NoCostsFound"));
 
@@ -242,10 +246,10 @@ void TFrame_Costs::buildAddPage() {
   grid->setRowStretch(5, 1);
 
   // Tab follows the reading order, the left column first.
-  QWidget* const order[] = {ui.Dt_CostDate,         ui.FSE_CostAmount,     ui.Edit_CostDocument,
-                            ui.Cmb_CostCategory,    ui.Edit_CostSeller,    ui.Edit_CostSellerNip,
-                            ui.Edit_CostDescription, ui.Edit_CostAttachment, ui.Button_CostAttach,
-                            ui.Button_AddCost,      ui.Button_CancelCostEdit};
+  QWidget* const order[] = {ui.Dt_CostDate,          ui.FSE_CostAmount,       ui.Edit_CostDocument,
+                            ui.Cmb_CostCategory,     ui.Edit_CostSeller,      ui.Edit_CostSellerNip,
+                            ui.Edit_CostDescription, ui.Edit_CostAttachment,  ui.Button_CostAttach,
+                            ui.Button_AddCost,       ui.Button_CancelCostEdit};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -256,8 +260,7 @@ void TFrame_Costs::buildHistoryPage() {
   ui.ListCostHistory = makeReportList(QStringLiteral("ListCostHistory"), p);
   historyModel_ = new QStandardItemModel(0, 5, this);
   historyModel_->setHorizontalHeaderLabels({QStringLiteral("Kiedy"), QStringLiteral("Zmiana"),
-                                            QStringLiteral("Koszt nr"), QStringLiteral("Przed"),
-                                            QStringLiteral("Po")});
+                                            QStringLiteral("Koszt nr"), QStringLiteral("Przed"), QStringLiteral("Po")});
   ui.ListCostHistory->setModel(historyModel_);
   const int widths[] = {140, 100, 80, 400, 400};
   for (int c = 0; c < 5; ++c) ui.ListCostHistory->setColumnWidth(c, dp(widths[c]));
@@ -486,8 +489,8 @@ void TFrame_Costs::sumCosts() {
 
 void TFrame_Costs::chooseAttachment() {
   const QString typed = ui.Edit_CostAttachment->text().trimmed();
-  const QString folder = typed.isEmpty() || costs::isKeptAttachment(typed) ? QDir::homePath()
-                                                                            : QFileInfo(typed).absolutePath();
+  const QString folder =
+      typed.isEmpty() || costs::isKeptAttachment(typed) ? QDir::homePath() : QFileInfo(typed).absolutePath();
   QFileDialog dialog(this, QStringLiteral("Wybierz dowód kosztu"), folder,
                      QStringLiteral("Skany, zdjęcia i PDF (*.pdf *.jpg *.jpeg *.png *.tif *.tiff *.webp *.heic);;"
                                     "Wszystkie pliki (*)"));
@@ -512,8 +515,8 @@ void TFrame_Costs::showHistory() {
   historyModel_->removeRows(0, historyModel_->rowCount());
   for (const store::CostLogRow& row : store::costLog()) {
     historyModel_->appendRow(
-        {cell(QDateTime::fromSecsSinceEpoch(row.when).toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
-         cell(row.action), cell(QString::number(row.costId), true), cell(row.before), cell(row.after)});
+        {cell(QDateTime::fromSecsSinceEpoch(row.when).toString(QStringLiteral("yyyy-MM-dd HH:mm"))), cell(row.action),
+         cell(QString::number(row.costId), true), cell(row.before), cell(row.after)});
   }
   ui.Notebook1->setCurrentWidget(ui.Page_CostHistory);
 }
@@ -541,6 +544,5 @@ void TFrame_Costs::summaryPdf() {
 
 void TFrame_Costs::summaryCsv() {
   const QString path = summary::writeCsv(ui.SP_SummaryYear->value());
-  dialogs::showMessage(
-      QStringLiteral("Zapisano podsumowanie roku w pliku:\n%1").arg(QDir::toNativeSeparators(path)));
+  dialogs::showMessage(QStringLiteral("Zapisano podsumowanie roku w pliku:\n%1").arg(QDir::toNativeSeparators(path)));
 }

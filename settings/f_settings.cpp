@@ -144,7 +144,7 @@ void Tfrm_Settings::InitSettings() {
   }
   if (ReadSetting(QStringLiteral("Modules_Sale")) == QLatin1String("1")) ui.CheckBox1->SetChecked(true);
   if (ReadSetting(QStringLiteral("Modules_Donation")) == QLatin1String("1")) ui.CheckBox2->SetChecked(true);
-  // A file from before the costs module has no row: the module is off there.
+  // Read like a setting that may be missing: a file not yet upgraded has no row, and reads as off.
   if (store::setting(QStringLiteral("Modules_Cost")) == QLatin1String("1")) ui.CheckBox6->SetChecked(true);
 }
 

@@ -3,16 +3,7 @@
 #include "store/db_store.h"
 
 QString ReadSetting(const QString& name) {
-  store::Query q(QStringLiteral("Select Value from Settings Where Name=:name"));
-  q.bindText(QStringLiteral("name"), name);
-  q.open();
-  QString value;
-  while (!q.eof()) {
-    value = q.asText(0);
-    q.next();
-  }
-  q.close();
-  return value;
+  return store::setting(name).value_or(QString());
 }
 
 void WriteSetting(const QString& value, const QString& name) {
@@ -26,12 +17,7 @@ void WriteSetting(const QString& value, const QString& name) {
 
 namespace store {
 void writeSchemaVersion(int version) {
-  WriteTransaction transaction;
-  store::Query q(QStringLiteral("INSERT OR IGNORE INTO Settings (Name, Value) VALUES ('DBVER', :Value)"));
-  q.bindText(QStringLiteral("Value"), QString::number(version));
-  q.exec();
-  WriteSetting(QString::number(version), QStringLiteral("DBVER"));
-  transaction.commit();
+  putSetting(QStringLiteral("DBVER"), QString::number(version));
 }
 
 void writeSettings(const std::vector<std::pair<QString, QString>>& values) {

@@ -24,9 +24,13 @@ std::optional<store::SaleDocumentHeader> ReadSaleDocument(int id) {
 }
 
 DetailRows BuildDetailRows(int id) {
+  return detailRows(store::documentLines(id));
+}
+
+DetailRows detailRows(const std::vector<store::DocumentLine>& lines) {
   DetailRows result;
   int n = 0;
-  for (const store::DocumentLine& line : store::documentLines(id)) {
+  for (const store::DocumentLine& line : lines) {
     // Each row prints the whole grosz the sales list shows, and the total adds exactly those.
     const qint64 rowGrosz = line.totalGrosz;
     result.totalGrosz += rowGrosz;
@@ -110,7 +114,8 @@ QString renderSaleDocument(qint64 documentId, qint64 saleDate, std::optional<QDa
   const QString seller = issuer ? issuer->seller : ReadSetting(QStringLiteral("Seller"));
   const QString note = issuer ? issuer->note : ReadSetting(QStringLiteral("Document_Note"));
   const qint64 sellerNip = issuer ? issuer->sellerNip : ReadSetting(QStringLiteral("Seller_NIP")).toLongLong();
-  const DetailRows details = BuildDetailRows(id);
+  const std::vector<store::DocumentLine> lines = store::documentLines(id);
+  const DetailRows details = detailRows(lines);
   const QString templateName = kindPrefix(document->kind) + QStringLiteral("template.dat");
   const std::optional<store::PaymentTerms> terms = store::documentTerms(id);
   TemplateText tpl = readTemplate(templateName);
@@ -124,7 +129,7 @@ QString renderSaleDocument(qint64 documentId, qint64 saleDate, std::optional<QDa
       {QStringLiteral("{SELLER_DATA}"), htmlText(seller)},
       {QStringLiteral("{BUYER_DATA}"), htmlText(document->buyer)},
       {QStringLiteral("{SELLER_NIP}"), checks::nipText(sellerNip)},
-      {QStringLiteral("{BUYER_NIP}"), checks::nipText(documentBuyerNip(store::documentLines(id)))},
+      {QStringLiteral("{BUYER_NIP}"), checks::nipText(documentBuyerNip(lines))},
       {QStringLiteral("{TRANSACTION_DETAILS_ROW}"), details.rows},
       {QStringLiteral("{TOTAL_D}"), money::fixedText(details.totalGrosz, money::kGroszDecimals)},
       {QStringLiteral("{TOTAL_S}"), amountInWords(details.totalGrosz)},

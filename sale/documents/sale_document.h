@@ -25,6 +25,8 @@ struct DetailRows {
 std::optional<store::SaleDocumentHeader> ReadSaleDocument(int id);
 // The rows of the document's sales and their total.
 DetailRows BuildDetailRows(int id);
+// The same of lines already read.
+DetailRows detailRows(const std::vector<store::DocumentLine>& lines);
 
 // "1/2026": the document's number as printed, its id and its date's year.
 QString documentNumber(int id, qint64 date);

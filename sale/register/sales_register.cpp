@@ -45,7 +45,6 @@ constexpr double kUnitWidth = 0.06 * kPageWidth - 9;
 constexpr double kSellerWidth = 0.55 * kPageWidth - 12;
 constexpr double kPeriodWidth = 0.40 * kPageWidth - 12;
 constexpr double kWordsWidth = kPageWidth - 2 - 12 - 70;
-constexpr double kLimitsWidth = kPageWidth - 12;
 // Glyph rounding and kerning never make a line more than this much longer than its advances add.
 constexpr double kWidthSpare = 0.94;
 
